@@ -1,0 +1,11 @@
+# jxc_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI])
+# One QtTest executable registered with CTest. GUI tests run on the offscreen platform.
+function(jxc_add_test)
+  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(env "LANG=C.UTF-8;QT_QPA_PLATFORM=offscreen;JXC_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()

@@ -1,0 +1,60 @@
+#pragma once
+// Creates and opens the database file (SQLite, WAL mode) and owns its connection.
+// Dates are stored as REAL serial numbers (days since 1899-12-30), yes/no as 0/1,
+// text as UTF-8 under one case-insensitive, pinyin-ordered collation.
+
+#include "server/api/Service.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace jxc::store {
+
+class Database {
+public:
+    // Opens FILE; creates the schema when the file is new or empty. A file of a newer
+    // schema version, or not ours, is refused with ServiceError and left untouched.
+    static std::unique_ptr<Database> open(const QString &path);
+    // A private in-memory database with the schema (tests).
+    static std::unique_ptr<Database> openInMemory();
+    ~Database();
+
+    sqlite3 *handle() const { return m_db; }
+    QString path() const { return m_path; }
+
+    // Runs plain SQLite text (no results); throws ServiceError mapped to the client's texts.
+    void exec(const char *sql);
+
+    // Transactions nest by savepoints; the outermost one is BEGIN IMMEDIATE.
+    void begin();
+    void commit();
+    void rollback();
+
+    // Writes a consistent snapshot of the live database to a file (SQLite online backup).
+    void backupTo(const QString &path);
+
+    // Turns the last SQLite error into the message the client's error table knows
+    // ("Key violation", "Field value required", ...).
+    [[noreturn]] void throwLastError(const QString &context = {}) const;
+
+private:
+    Database(sqlite3 *db, QString path);
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    int m_depth = 0;
+};
+
+// Transaction guard: rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    ~Transaction() { if (!m_done) m_db.rollback(); }
+    void commit() { m_db.commit(); m_done = true; }
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+} // namespace jxc::store
