@@ -6,6 +6,7 @@
 #include "server/api/Service.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -32,6 +33,12 @@ public:
     void commit();
     void rollback();
 
+    // Runs inside the outermost transaction just before COMMIT, in order of registration.
+    // A hook may write (the postings do) and may throw to roll the whole transaction back.
+    void addCommitHook(std::function<void(Database &)> hook);
+    // Runs after ROLLBACK of the outermost transaction (hooks drop what they collected).
+    void addRollbackHook(std::function<void(Database &)> hook);
+
     // Writes a consistent snapshot of the live database to a file (SQLite online backup).
     void backupTo(const QString &path);
 
@@ -44,6 +51,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_depth = 0;
+    std::vector<std::function<void(Database &)>> m_commitHooks, m_rollbackHooks;
 };
 
 // Transaction guard: rolls back unless committed.
