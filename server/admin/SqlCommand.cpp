@@ -1,0 +1,14 @@
+#include "server/admin/Commands.h"
+
+#include <QTextStream>
+#include <cstdio>
+
+namespace jxc::admin {
+
+int runSql(const QStringList &)
+{
+    QTextStream(stderr) << "not available yet\n";
+    return 2;
+}
+
+} // namespace jxc::admin
