@@ -24,9 +24,21 @@ struct Column {
     const char *editFormat = "";
     bool required = false;     // not null ("Field value required")
     bool keptByServer = false; // maintained by the postings; clients never write it
+    bool computed = false;     // filled by the provider's query although not named a... (YFJE1, MSJE, ...)
 
-    // Columns named a... (computed by queries) and c... (computed by the client) are not stored.
-    bool isStored() const { return name[0] != 'a' && name[0] != 'c'; }
+    // Columns named a... (computed by queries) and c... (computed by the client) are not
+    // stored. The system tables' mixed-case names (aName, cName, aIndex) are ordinary
+    // stored columns: the prefix counts only before an upper-case pinyin stem.
+    bool isStored() const { return !computed && !isComputedName(name); }
+    static bool isComputedName(const char *n)
+    {
+        if ((n[0] != 'a' && n[0] != 'c') || n[1] == 0)
+            return false;
+        for (const char *p = n + 1; *p; ++p)
+            if (*p >= 'a' && *p <= 'z')
+                return false;
+        return true;
+    }
 };
 
 struct Index {
