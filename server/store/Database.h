@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -22,7 +23,12 @@ public:
     static std::unique_ptr<Database> openInMemory();
     ~Database();
 
+    // How long a statement waits for another connection's write lock before it fails.
+    static constexpr int kBusyTimeoutMs = 10000;
+
     sqlite3 *handle() const { return m_db; }
+    // Nesting depth of begin() calls not yet committed or rolled back (0: none).
+    int transactionDepth() const { return m_depth; }
     QString path() const { return m_path; }
 
     // Runs plain SQLite text (no results); throws ServiceError mapped to the client's texts.
@@ -48,6 +54,7 @@ public:
 
 private:
     Database(sqlite3 *db, QString path);
+    void finishRollback();
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_depth = 0;
