@@ -1,14 +1,105 @@
+// jxc-admin check: recomputes stock, costs and balances from the documents and
+// lists every kept value that differs (table, key, column, stored, expected).
+// Exit status 0 when all agree, 1 when any differ, 2 on wrong use or failure.
+// With --repair the expected values are written, in one transaction.
 #include "server/admin/Commands.h"
+
+#include "server/posting/Posting.h"
+#include "server/store/Database.h"
+#ifdef JXC_ADMIN_HAVE_NET
+#include "server/net/ConnectService.h"
+#include "server/net/RemoteService.h"
+#include <QHostInfo>
+#endif
 
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 namespace jxc::admin {
 
-int runCheck(const QStringList &)
+namespace {
+
+QString optionValue(const QStringList &args, const QString &name)
 {
-    QTextStream(stderr) << "not available yet\n";
-    return 2;
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
+}
+
+QString shown(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("(无)");
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(d, 'g', 15) : v.toString();
+}
+
+QList<CheckDifference> checkFile(const QString &path, bool repair)
+{
+    auto db = store::Database::open(path);
+    posting::install(*db);
+    return posting::check(*db, repair);
+}
+
+#ifdef JXC_ADMIN_HAVE_NET
+// The password is read from the first line of standard input, never from the command line.
+QList<CheckDifference> checkServer(const QString &address, const QString &user, bool repair)
+{
+    QString host;
+    quint16 port = 0;
+    if (!parseServerAddress(address, &host, &port))
+        throw ServiceError(QStringLiteral("服务器地址“%1”不正确。").arg(address), ServiceError::Connection);
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    RemoteService service(host, port);
+    service.login(user, password, QHostInfo::localHostName());
+    return service.checkPostings(repair);
+}
+#endif
+
+} // namespace
+
+int runCheck(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const bool repair = args.contains(QStringLiteral("--repair"));
+    const QString file = optionValue(args, QStringLiteral("--db"));
+    const QString server = optionValue(args, QStringLiteral("--server"));
+    const QString user = optionValue(args, QStringLiteral("--user"));
+    if (file.isEmpty() == server.isEmpty() || (!server.isEmpty() && user.isEmpty())) {
+        err << "usage: jxc-admin check --db FILE [--repair]\n"
+               "       jxc-admin check --server ADDRESS:PORT --user CODE [--repair]   (password on standard input)\n";
+        return 2;
+    }
+    QList<CheckDifference> diffs;
+    try {
+        if (!file.isEmpty()) {
+            diffs = checkFile(file, repair);
+        } else {
+#ifdef JXC_ADMIN_HAVE_NET
+            diffs = checkServer(server, user, repair);
+#else
+            err << "ERROR: this build cannot reach a server\n";
+            return 2;
+#endif
+        }
+    } catch (const ServiceError &e) {
+        err << "ERROR: " << e.message() << "\n";
+        return 2;
+    }
+    out << "table\tkey\tcolumn\tstored\texpected\n";
+    for (const CheckDifference &d : diffs)
+        out << d.table << '\t' << d.key << '\t' << d.column << '\t' << shown(d.stored) << '\t' << shown(d.expected)
+            << '\n';
+    if (diffs.isEmpty())
+        out << "所有库存、成本和余额与单据一致。\n";
+    else if (repair)
+        out << "已修正 " << diffs.size() << " 处不一致。\n";
+    else
+        out << "共 " << diffs.size() << " 处不一致（用 --repair 修正）。\n";
+    return diffs.isEmpty() ? 0 : 1;
 }
 
 } // namespace jxc::admin

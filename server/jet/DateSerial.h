@@ -1,0 +1,16 @@
+#pragma once
+// Dates as Jet keeps them: a Double counting days since 1899-12-30, the
+// fraction being the time of day.
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace jxc::jet {
+
+double serialFromDateTime(const QDateTime &dt);
+QDateTime dateTimeFromSerial(double serial); // Qt::UTC, standing for the local calendar time
+// "yyyy-m-d" or "yyyy/m/d" or "yyyy.m.d", optionally followed by " h:m[:s]".
+std::optional<double> parseDateText(const QString &text);
+
+} // namespace jxc::jet

@@ -1,0 +1,36 @@
+#pragma once
+// A prepared SQLite statement read row by row, its values converted to the
+// service's conventions by the Jet type of each column.
+
+#include "server/jet/Ast.h"
+#include "server/jet/Engine.h"
+
+struct sqlite3_stmt;
+
+namespace jxc::jet {
+
+class SqliteCursor : public Cursor {
+public:
+    // Takes ownership of stmt.
+    SqliteCursor(store::Database &db, sqlite3_stmt *stmt, QList<ColumnMeta> columns);
+    ~SqliteCursor() override;
+
+    const QList<ColumnMeta> &columns() const override { return m_columns; }
+    bool fetch(int count, QList<Row> &out) override;
+
+    static QVariant value(sqlite3_stmt *stmt, int column, schema::Type type);
+
+private:
+    store::Database &m_db;
+    sqlite3_stmt *m_stmt;
+    QList<ColumnMeta> m_columns;
+    bool m_done = false;
+    bool m_pending = false; // the statement stands on a row not yet handed out
+
+    bool step();
+};
+
+// Prepares emitted SQL; a failure is reported like any database error.
+sqlite3_stmt *prepare(store::Database &db, const QString &sql);
+
+} // namespace jxc::jet
