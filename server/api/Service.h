@@ -4,7 +4,7 @@
 //
 // Values travel as QVariant: Null = invalid QVariant; Text/Memo = QString;
 // Integer/SmallInt = qint64; Double = double; YesNo = bool; Date = QDateTime
-// (Qt::UTC spec, standing for the local calendar date and time, no zone).
+// (Qt::UTC time spec, standing for the local calendar date and time, no zone).
 // Every failing call throws jxc::ServiceError with a message the client's
 // error table knows (e.g. "Key violation", "Field value required").
 
@@ -107,7 +107,8 @@ public:
     virtual Packet fetch(int cursor, int count) = 0;
     virtual void closeCursor(int cursor) = 0;
     virtual int execute(ServerObject object, const QString &provider, const QString &commandText) = 0;
-    // All logs of one call are applied in one transaction: all or nothing.
+    // All logs of one call are applied in one transaction: all or nothing. A negative
+    // maxErrors allows any number of failed rows (the others are then written).
     virtual ApplyResult applyUpdates(ServerObject object, const QList<ChangeLog> &logs, int maxErrors) = 0;
     virtual void setFilter(ServerObject object, const QString &table, const QString &condition) = 0;
 

@@ -1,0 +1,95 @@
+// The server's speed targets: the first packet of a million-row table, in-process
+// and over loopback TCP (measured in the same run), and saving a 20-line document.
+
+#include "server/net/LocalService.h"
+#include "server/net/RemoteService.h"
+#include "server/net/Server.h"
+#include "server/net/TcpServer.h"
+#include "server/store/Database.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace jxc;
+
+namespace {
+
+struct World {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("bench.db"));
+    std::unique_ptr<net::Server> core;
+    std::unique_ptr<net::TcpServer> tcp;
+
+    World()
+    {
+        core = std::make_unique<net::Server>(net::ServerSettings{path, {}});
+        auto db = store::Database::open(path);
+        db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+                 "INSERT INTO DQ (ID, MC) SELECT i, 'district ' || i FROM n");
+        db->exec("INSERT INTO KH (ID, BH, MC, DQID) VALUES (1, 'K1', 'customer', 1)");
+        db->exec("INSERT INTO CK (ID, XH, MC) VALUES (1, 1, 'main')");
+        tcp = std::make_unique<net::TcpServer>(*core);
+        tcp->listen(QHostAddress::LocalHost, 0);
+    }
+    static World &instance()
+    {
+        static World world;
+        return world;
+    }
+};
+
+std::unique_ptr<Service> client(bool overTcp)
+{
+    World &w = World::instance();
+    std::unique_ptr<Service> s;
+    if (overTcp)
+        s = std::make_unique<RemoteService>(QStringLiteral("127.0.0.1"), w.tcp->port());
+    else
+        s = std::make_unique<LocalService>(w.path);
+    s->login(QStringLiteral("SYS"), {}, QStringLiteral("BENCH"));
+    return s;
+}
+
+void firstPacket(benchmark::State &state)
+{
+    auto s = client(state.range(0) != 0);
+    for (auto _ : state) {
+        OpenResult r = s->open(ServerObject::Datas, QStringLiteral("pDq"), {}, 0);
+        benchmark::DoNotOptimize(r.first.rows.size());
+        if (r.cursor)
+            s->closeCursor(r.cursor);
+    }
+}
+BENCHMARK(firstPacket)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void applyDocument(benchmark::State &state)
+{
+    auto s = client(false);
+    const QDateTime day(QDate(2024, 12, 15), QTime(0, 0), Qt::UTC);
+    static qint64 id = 0; // the benchmark runs this function more than once
+    for (auto _ : state) {
+        ++id;
+        ChangeLog header{QStringLiteral("pXskdzb"),
+                         {"ID", "DJBH", "RQ", "KHID", "CKID", "XSLX", "JE"},
+                         {{RowChange::Insert, {id, QStringLiteral("XS%1").arg(id), day, qint64(1), qint64(1), qint64(2), 200.0}, {}}}};
+        ChangeLog lines{QStringLiteral("pXskd"), {"ZBID", "HH", "RQ", "CKID", "HPID", "SL", "DJ", "NSL"}, {}};
+        for (qint64 hh = 1; hh <= 20; ++hh)
+            lines.rows.append({RowChange::Insert, {id, hh, day, qint64(1), qint64(1), 1.0, 10.0, 100.0}, {}});
+        const ApplyResult r = s->applyUpdates(ServerObject::Datas, {header, lines}, 0);
+        if (r.errorCount)
+            state.SkipWithError(r.errors.at(0).message.toUtf8().constData());
+    }
+}
+BENCHMARK(applyDocument)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    World::instance().tcp->stop();
+    return 0;
+}

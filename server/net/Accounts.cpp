@@ -1,0 +1,128 @@
+#include "server/net/Accounts.h"
+
+#include "server/net/Credentials.h"
+#include "server/net/SqlValues.h"
+#include "server/store/Database.h"
+
+#include <QDateTime>
+
+namespace jxc::net {
+
+namespace {
+
+const QString kSelectUsers =
+    QStringLiteral("SELECT ID, uCode, uName, gName, uPassword FROM AppUser");
+
+UserAccount readAccount(const Statement &st)
+{
+    return {int(st.column(0).toLongLong()), st.text(1), st.text(2), st.text(3), st.text(4)};
+}
+
+} // namespace
+
+bool isAdministrator(const QString &userCode)
+{
+    return userCode.trimmed().toUpper() == u"SYS";
+}
+
+std::optional<UserAccount> findUser(store::Database &db, const QString &code)
+{
+    // AppUser is small: compare here so that letter case is folded for every script.
+    Statement st(db, kSelectUsers);
+    std::optional<UserAccount> found;
+    while (st.step()) {
+        const QString stored = st.text(1);
+        if (stored == code)
+            return readAccount(st);
+        if (!found && stored.compare(code, Qt::CaseInsensitive) == 0)
+            found = readAccount(st);
+    }
+    return found;
+}
+
+std::optional<UserAccount> findUser(store::Database &db, int id)
+{
+    Statement st(db, kSelectUsers + QStringLiteral(" WHERE ID = ?1"));
+    st.bind(1, qint64(id));
+    if (st.step())
+        return readAccount(st);
+    return std::nullopt;
+}
+
+void protectAdministrator(store::Database &db)
+{
+    db.exec("CREATE TEMP TRIGGER IF NOT EXISTS jxc_keep_sys_row BEFORE DELETE ON main.AppUser "
+            "WHEN upper(old.uCode) = 'SYS' "
+            "BEGIN SELECT RAISE(ABORT, '不能删除 ''SYS - 管理员'' 的资料!'); END");
+    db.exec("CREATE TEMP TRIGGER IF NOT EXISTS jxc_keep_sys_code BEFORE UPDATE OF uCode ON main.AppUser "
+            "WHEN upper(old.uCode) = 'SYS' AND upper(new.uCode) <> 'SYS' "
+            "BEGIN SELECT RAISE(ABORT, '不能修改 ''SYS - 管理员'' 的资料!'); END");
+}
+
+void ensureAdministrator(store::Database &db, const QString &initialPassword)
+{
+    const auto hasAdministrator = [&db] {
+        Statement count(db, QStringLiteral("SELECT count(*) FROM AppUser WHERE upper(uCode) = 'SYS'"));
+        count.step();
+        return count.column(0).toLongLong() > 0;
+    };
+    if (hasAdministrator())
+        return;
+    store::Transaction transaction(db);
+    if (hasAdministrator()) // another session was quicker
+        return;
+    Statement insert(db, QStringLiteral("INSERT INTO AppUser (ID, uCode, uName, gName, uPassword) "
+                                        "VALUES ((SELECT coalesce(max(ID), 0) + 1 FROM AppUser), "
+                                        "'SYS', ?1, '', ?2)"));
+    insert.bind(1, QStringLiteral("管理员"));
+    insert.bind(2, credentials::make(initialPassword));
+    insert.run();
+    transaction.commit();
+}
+
+LoginResult verifyLogin(store::Database &db, const QString &code, const QString &password,
+                        const QString &computerName)
+{
+    LoginResult result;
+    const std::optional<UserAccount> user = findUser(db, code);
+    if (!user) {
+        result.status = LoginResult::UnknownUser;
+        return result;
+    }
+    const credentials::Check check = credentials::verify(user->credential, password);
+    if (!check.matches) {
+        result.status = LoginResult::WrongPassword;
+        return result;
+    }
+
+    store::Transaction transaction(db);
+    if (check.needsUpgrade)
+        storePassword(db, user->id, password);
+    const QDateTime now = QDateTime::currentDateTime();
+    Statement log(db, QStringLiteral("INSERT INTO AppLog (uName, cName, CZ, RQ, SJ) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    log.bind(1, user->name);
+    log.bind(2, computerName);
+    log.bind(3, QStringLiteral("进入系统"));
+    log.bind(4, dateToSerial(now.date()));
+    log.bind(5, now.toString(QStringLiteral("hh:mm")));
+    log.run();
+    transaction.commit();
+
+    result.status = LoginResult::Ok;
+    result.id = user->id;
+    result.code = user->code;
+    result.name = user->name;
+    result.group = user->group;
+    return result;
+}
+
+void storePassword(store::Database &db, int userId, const QString &password)
+{
+    Statement st(db, QStringLiteral("UPDATE AppUser SET uPassword = ?1 WHERE ID = ?2"));
+    st.bind(1, credentials::make(password));
+    st.bind(2, qint64(userId));
+    if (st.run() == 0)
+        throw ServiceError(QStringLiteral("Record not found or changed by another user"));
+}
+
+} // namespace jxc::net

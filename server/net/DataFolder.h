@@ -1,0 +1,12 @@
+#pragma once
+// Where a workstation keeps its files (System, Column, Report, Filter, Icon) and,
+// when it runs without a server of its own, the embedded database data.db.
+
+#include <QString>
+
+namespace jxc {
+
+// ~/.local/share/jxc ($XDG_DATA_HOME/jxc when that is set).
+QString dataFolder();
+
+} // namespace jxc

@@ -1,0 +1,45 @@
+#include "server/net/Server.h"
+
+#include "server/net/Accounts.h"
+#include "server/net/Session.h"
+#include "server/store/Database.h"
+
+#if JXC_HAVE_POSTING
+#include "server/posting/Posting.h"
+#endif
+
+namespace jxc::net {
+
+Server::Server(ServerSettings settings)
+    : m_settings(std::move(settings)), m_throttle(m_settings.freeLoginFailures)
+{
+    auto db = openDatabase();
+    ensureAdministrator(*db, m_settings.initialAdminPassword);
+}
+
+Server::~Server() = default;
+
+std::unique_ptr<store::Database> Server::openDatabase() const
+{
+    auto db = store::Database::open(m_settings.databasePath);
+#if JXC_HAVE_POSTING
+    posting::install(*db);
+#endif
+    return db;
+}
+
+std::unique_ptr<Session> Server::openSession(const QString &peer)
+{
+    return std::make_unique<Session>(*this, peer);
+}
+
+jet::EngineOptions Server::engineOptions()
+{
+    jet::EngineOptions options;
+    const QString password = QStringLiteral("AppUser.uPassword");
+    options.hiddenColumns.insert(password);
+    options.protectedColumns.insert(password);
+    return options;
+}
+
+} // namespace jxc::net

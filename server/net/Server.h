@@ -1,0 +1,48 @@
+#pragma once
+// The application server's core: the database file, the settings, and the sessions
+// opened on it. Each session has its own connection and engine, so reads run in
+// parallel and writes are serialised by the store.
+
+#include "server/jet/Engine.h"
+#include "server/net/LoginThrottle.h"
+
+#include <QString>
+#include <memory>
+
+namespace jxc::store { class Database; }
+
+namespace jxc::net {
+
+class Session;
+
+struct ServerSettings {
+    QString databasePath;
+    QString initialAdminPassword; // of SYS when the server has to create it; empty by default
+    int freeLoginFailures = 5;    // failed logins from one address before answers slow down
+};
+
+class Server {
+public:
+    // Opens (creating when new) the database and makes sure that SYS exists.
+    // Throws ServiceError when the file cannot be used.
+    explicit Server(ServerSettings settings);
+    ~Server();
+
+    const ServerSettings &settings() const { return m_settings; }
+    LoginThrottle &throttle() { return m_throttle; }
+
+    // A new session for a client at the given address (text for the log and the throttle).
+    std::unique_ptr<Session> openSession(const QString &peer);
+
+    // A connection to the database with the postings installed.
+    std::unique_ptr<store::Database> openDatabase() const;
+
+    // What no session's SQL may read or write.
+    static jet::EngineOptions engineOptions();
+
+private:
+    ServerSettings m_settings;
+    LoginThrottle m_throttle;
+};
+
+} // namespace jxc::net

@@ -1,0 +1,67 @@
+#pragma once
+// One client's session on the server: its own database connection and engine, its
+// login, its filters per table and its open cursors. Both transports call it.
+
+#include "server/api/Service.h"
+
+#include <QHash>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace jxc::store { class Database; }
+namespace jxc::jet { class Engine; class Cursor; }
+
+namespace jxc::net {
+
+class Server;
+struct ProviderInfo;
+
+class Session : public Service {
+public:
+    Session(Server &server, QString peer);
+    ~Session() override;
+
+    QString peer() const { return m_peer; }
+    bool loggedIn() const { return m_user.has_value(); }
+    QString userCode() const { return m_user ? m_user->code : QString(); }
+
+    LoginResult login(const QString &code, const QString &password, const QString &computerName) override;
+    void setPassword(int userId, const QString &password) override;
+    void changePassword(const QString &oldPassword, const QString &newPassword) override;
+
+    OpenResult open(ServerObject object, const QString &provider, const QString &commandText,
+                    int packetSize) override;
+    Packet fetch(int cursor, int count) override;
+    void closeCursor(int cursor) override;
+    int execute(ServerObject object, const QString &provider, const QString &commandText) override;
+    ApplyResult applyUpdates(ServerObject object, const QList<ChangeLog> &logs, int maxErrors) override;
+    void setFilter(ServerObject object, const QString &table, const QString &condition) override;
+
+    QList<CheckDifference> checkPostings(bool repair) override;
+    QByteArray backupSnapshot() override;
+
+private:
+    void requireLogin() const;
+    void requireAdministrator() const;
+    QString filterOf(ServerObject object, const ProviderInfo &provider) const;
+
+    struct User {
+        int id = 0;
+        QString code;
+    };
+    struct OpenCursor {
+        std::unique_ptr<jet::Cursor> cursor;
+    };
+
+    Server &m_server;
+    QString m_peer;
+    std::unique_ptr<store::Database> m_db;   // declared before the engine and cursors that use it
+    std::unique_ptr<jet::Engine> m_engine;
+    std::map<int, std::unique_ptr<jet::Cursor>> m_cursors;
+    int m_nextCursor = 1;
+    QHash<QString, QString> m_filters;       // "object/table" in lower case -> condition
+    std::optional<User> m_user;
+};
+
+} // namespace jxc::net

@@ -1,0 +1,39 @@
+#pragma once
+// The Service types as CBOR values, the same on both ends of a connection.
+
+#include "server/api/Service.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+
+namespace jxc::wire {
+
+QCborValue fromValue(const QVariant &value);
+QVariant toValue(const QCborValue &value);
+
+QCborValue fromRow(const Row &row);
+Row toRow(const QCborValue &value);
+
+QCborValue fromPacket(const Packet &packet);
+Packet toPacket(const QCborValue &value);
+
+QCborValue fromOpenResult(const OpenResult &result);
+OpenResult toOpenResult(const QCborValue &value);
+
+QCborValue fromChangeLogs(const QList<ChangeLog> &logs);
+QList<ChangeLog> toChangeLogs(const QCborValue &value);
+
+QCborValue fromApplyResult(const ApplyResult &result);
+ApplyResult toApplyResult(const QCborValue &value);
+
+QCborValue fromLoginResult(const LoginResult &result);
+LoginResult toLoginResult(const QCborValue &value);
+
+QCborValue fromDifferences(const QList<CheckDifference> &differences);
+QList<CheckDifference> toDifferences(const QCborValue &value);
+
+QCborValue fromError(const ServiceError &error);
+ServiceError toError(const QCborValue &value);
+
+} // namespace jxc::wire

@@ -1,0 +1,44 @@
+#pragma once
+// A fresh database served through one transport: "local" (in-process) or "tcp"
+// (a server on 127.0.0.1 with an ephemeral port, running on its own threads).
+
+#include "server/api/Service.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace jxc::net { class Server; class TcpServer; }
+namespace jxc::store { class Database; }
+
+class ServerFixture {
+public:
+    explicit ServerFixture(const QString &transport, const QString &initialAdminPassword = {});
+    ~ServerFixture();
+
+    // A new client, not logged in.
+    std::unique_ptr<jxc::Service> connect();
+    // A new client logged in as SYS (whose password is the initial one).
+    std::unique_ptr<jxc::Service> connectAsAdministrator();
+    // A direct connection to the database, for setting up rows and checking what was stored.
+    jxc::store::Database &db();
+    void exec(const QString &sql);
+    QVariant value(const QString &sql);
+    quint16 port() const;
+    QString databasePath() const;
+
+private:
+    QString m_transport, m_initialPassword;
+    QTemporaryDir m_dir;
+    std::unique_ptr<jxc::net::Server> m_core;
+    std::unique_ptr<jxc::net::TcpServer> m_tcp;
+    std::unique_ptr<jxc::store::Database> m_db;
+};
+
+// Reads every row of an open, fetching the remaining packets.
+QList<jxc::Row> allRows(jxc::Service &service, jxc::OpenResult opened);
+QList<jxc::Row> openAll(jxc::Service &service, const QString &provider, const QString &commandText = {},
+                        jxc::ServerObject object = jxc::ServerObject::Datas);
+int columnIndex(const jxc::OpenResult &opened, const QString &name);
+
+// Adds the column "transport" and one row per transport to the current _data table.
+void addTransportRows();
