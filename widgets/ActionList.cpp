@@ -1,0 +1,77 @@
+#include "widgets/ActionList.h"
+
+#include "widgets/Components.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace jxc {
+
+ActionList::ActionList(QWidget *owner) : QObject(owner), m_owner(owner) {}
+
+QAction *ActionList::add(const ActionSpec &spec)
+{
+    auto *a = new QAction(spec.caption, m_owner);
+    a->setObjectName(spec.name);
+    a->setShortcut(spec.shortcut);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    a->setProperty("jxcShortcut", spec.shortcut);
+    a->setCheckable(spec.checkable);
+    a->setChecked(spec.checked);
+    a->setEnabled(spec.enabled);
+    components::setTag(a, spec.tag);
+    if (spec.tag == 1)
+        components::deny(a);
+    m_owner->addAction(a);
+    m_actions.append(a);
+    return a;
+}
+
+void ActionList::add(std::initializer_list<ActionSpec> specs)
+{
+    for (const ActionSpec &s : specs)
+        add(s);
+}
+
+QAction *ActionList::action(const QString &name) const
+{
+    for (QAction *a : m_actions)
+        if (a->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return a;
+    return nullptr;
+}
+
+void ActionList::setEnabled(const QString &name, bool enabled)
+{
+    if (QAction *a = action(name))
+        components::setEnabled(a, enabled);
+}
+
+void ActionList::deny(const QString &name)
+{
+    components::deny(action(name));
+}
+
+void ActionList::suspendShortcut(const QString &name)
+{
+    if (QAction *a = action(name))
+        a->setShortcut(QKeySequence());
+}
+
+void ActionList::restoreShortcut(const QString &name)
+{
+    if (QAction *a = action(name))
+        a->setShortcut(a->property("jxcShortcut").value<QKeySequence>());
+}
+
+ShortcutSuspension::ShortcutSuspension(ActionList &list, QString name) : m_list(list), m_name(std::move(name))
+{
+    m_list.suspendShortcut(m_name);
+}
+
+ShortcutSuspension::~ShortcutSuspension()
+{
+    m_list.restoreShortcut(m_name);
+}
+
+} // namespace jxc

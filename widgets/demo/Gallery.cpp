@@ -1,0 +1,235 @@
+#include "widgets/demo/Gallery.h"
+
+#include "data/DataSet.h"
+#include "data/DataSource.h"
+#include "widgets/ActionList.h"
+#include "widgets/Components.h"
+#include "widgets/DBChoices.h"
+#include "widgets/DBDateEdit.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBLookupComboBox.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/DBText.h"
+#include "widgets/EnterNavigation.h"
+#include "widgets/MessageBox.h"
+#include "widgets/OpeningPanel.h"
+#include "widgets/Rtf.h"
+#include "widgets/demo/FixtureService.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QThread>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace jxc::demo {
+
+Gallery::Gallery() : m_service(std::make_unique<fixture::FixtureService>())
+{
+    setWindowTitle(QStringLiteral("JXC 控件示例"));
+    setObjectName(QStringLiteral("frmGallery"));
+    fixture::addSampleTables(*m_service);
+    m_goods = new data::DataSet(m_service.get(), ServerObject::Datas, QStringLiteral("DemoHp"), this);
+    m_warehouses = new data::DataSet(m_service.get(), ServerObject::Datas, QStringLiteral("DemoCk"), this);
+    m_goods->open();
+    m_warehouses->open();
+    const std::pair<const char *, const char *> labels[] = {{"BH", "编号"},   {"PM", "品名"},     {"DW", "单位"},
+                                                            {"JJ", "进价"},   {"ZT", "停用"},     {"CKID", "仓库"},
+                                                            {"JDRQ", "建档日期"}, {"BZ", "备注"}, {"ID", "ID"}};
+    for (const auto &[name, label] : labels)
+        m_goods->fieldByName(QLatin1String(name)).setDisplayLabel(QString::fromUtf8(label));
+    m_goods->fieldByName(QStringLiteral("JJ")).setDisplayFormat(QStringLiteral("#,0.00"));
+    m_source = new data::DataSource(m_goods, this);
+
+    auto *tabs = new QTabWidget(this);
+    tabs->addTab(gridPage(), QStringLiteral("表格"));
+    tabs->addTab(editorPage(), QStringLiteral("编辑框"));
+    tabs->addTab(messagePage(), QStringLiteral("消息框"));
+    tabs->addTab(richTextPage(), QStringLiteral("多格式文本"));
+    setCentralWidget(tabs);
+
+    // The form's actions; aDel is denied as a group's permissions would.
+    auto *actions = new ActionList(this);
+    actions->add({{QStringLiteral("aNew"), QStringLiteral("增加(&A)"), QKeySequence(Qt::Key_Insert)},
+                  {QStringLiteral("aDel"), QStringLiteral("删除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+                  {QStringLiteral("aRefresh"), QStringLiteral("刷新(&R)"), QKeySequence(Qt::Key_F5)},
+                  {QStringLiteral("aOpen"), QStringLiteral("打开面板(&O)"), QKeySequence(Qt::Key_F6)}});
+    actions->deny(QStringLiteral("aDel"));
+    QToolBar *bar = addToolBar(QStringLiteral("ToolBar1"));
+    for (QAction *a : actions->actions())
+        bar->addAction(a);
+    connect(actions->action(QStringLiteral("aNew")), &QAction::triggered, this, [this] { m_goods->append(); });
+    connect(actions->action(QStringLiteral("aRefresh")), &QAction::triggered, this, [this] { m_goods->refresh(); });
+    auto *panel = new OpeningPanel(tabs);
+    connect(actions->action(QStringLiteral("aOpen")), &QAction::triggered, this, [panel] {
+        panel->begin(OpeningPanel::textFor(QStringLiteral("客户资料(&K)")));
+        QThread::msleep(1500); // a blocking server call
+        panel->end();
+    });
+    resize(900, 560);
+}
+
+Gallery::~Gallery() = default;
+
+QWidget *Gallery::gridPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *nav = new DBNavigator(page);
+    nav->setDataSource(m_source);
+    nav->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last,
+                            DBNavigator::Insert, DBNavigator::Delete, DBNavigator::Post, DBNavigator::Cancel,
+                            DBNavigator::Refresh});
+    auto *grid = new DBGrid(page);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setDataSource(m_source);
+    GridColumns columns = grid->defaultColumns();
+    for (GridColumn &c : columns) {
+        c.titleAlignment = Qt::AlignHCenter;
+        if (c.fieldName == QLatin1String("BH"))
+            c.button = ColumnButton::Ellipsis;
+        if (c.fieldName == QLatin1String("DW"))
+            c.pickList = QStringList{QStringLiteral("支"), QStringLiteral("本"), QStringLiteral("箱"),
+                                     QStringLiteral("个")};
+        if (c.fieldName == QLatin1String("CKID"))
+            c.alignment = Qt::AlignLeft; // shows the warehouse's name
+        if (c.fieldName == QLatin1String("ID")) {
+            c.readOnly = true;
+            c.colour = tcolor::kReadOnly;
+        }
+    }
+    grid->setColumns(columns);
+    grid->setLookup(QStringLiteral("CKID"), m_warehouses, QStringLiteral("ID"), QStringLiteral("MC"));
+    grid->setEnterWalksColumns(true);
+    grid->setCellColourHook([this](int, const GridColumn &, CellColours &colours) {
+        if (m_goods->fieldByName(QStringLiteral("ZT")).asBoolean())
+            colours.text = Qt::red;
+    });
+    auto *hint = new QLabel(QStringLiteral("Enter 逐栏录入; F4 / Alt+↓ 打开输入辅助; 编号栏的 ... 按钮; 红色 = 停用"), page);
+    connect(grid, &DBGrid::editButtonClicked, this, [this](int) {
+        MessageBox::information(this, QStringLiteral("这里打开商品查找窗口。"), QStringLiteral("提示"));
+    });
+    layout->addWidget(nav);
+    layout->addWidget(grid, 1);
+    layout->addWidget(hint);
+    return page;
+}
+
+QWidget *Gallery::editorPage()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    auto *code = new DBEdit(page);
+    code->setDataSource(m_source);
+    code->setFieldName(QStringLiteral("BH"));
+    auto *name = new DBEdit(page);
+    name->setDataSource(m_source);
+    name->setFieldName(QStringLiteral("PM"));
+    auto *id = new DBEdit(page);
+    id->setDataSource(m_source);
+    id->setFieldName(QStringLiteral("ID"));
+    id->setDataReadOnly(true);
+    auto *price = new DBEdit(page);
+    price->setDataSource(m_source);
+    price->setFieldName(QStringLiteral("JJ"));
+    auto *stopped = new DBCheckBox(QStringLiteral("停用"), page);
+    stopped->setDataSource(m_source);
+    stopped->setFieldName(QStringLiteral("ZT"));
+    auto *unit = new DBRadioGroup(QStringLiteral("单位"), page);
+    unit->setItems({QStringLiteral("支"), QStringLiteral("本"), QStringLiteral("箱"), QStringLiteral("个")});
+    unit->setDataSource(m_source);
+    unit->setFieldName(QStringLiteral("DW"));
+    auto *warehouse = new DBLookupComboBox(page);
+    warehouse->setDataSource(m_source);
+    warehouse->setFieldName(QStringLiteral("CKID"));
+    warehouse->setListSource(m_warehouses, QStringLiteral("ID"), QStringLiteral("MC"));
+    auto *date = new DBDateEdit(page);
+    date->setDataSource(m_source);
+    date->setFieldName(QStringLiteral("JDRQ"));
+    auto *note = new DBMemo(page);
+    note->setDataSource(m_source);
+    note->setFieldName(QStringLiteral("BZ"));
+    note->setMaximumHeight(60);
+    auto *spacing = new DBEdit(page);
+    spacing->setEditMask(QStringLiteral("9.9"));
+    spacing->setText(QStringLiteral("1.5"));
+    auto *shown = new DBText(page);
+    shown->setDataSource(m_source);
+    shown->setFieldName(QStringLiteral("PM"));
+    auto *nav = new DBNavigator(page);
+    nav->setDataSource(m_source);
+
+    form->addRow(nav);
+    form->addRow(QStringLiteral("ID (只读):"), id);
+    form->addRow(QStringLiteral("编号:"), code);
+    form->addRow(QStringLiteral("品名:"), name);
+    form->addRow(QStringLiteral("进价:"), price);
+    form->addRow(QString(), stopped);
+    form->addRow(unit);
+    form->addRow(QStringLiteral("仓库:"), warehouse);
+    form->addRow(QStringLiteral("建档日期:"), date);
+    form->addRow(QStringLiteral("备注:"), note);
+    form->addRow(QStringLiteral("行距 (9.9):"), spacing);
+    form->addRow(QStringLiteral("当前品名:"), shown);
+    EnterNavigation::install(page);
+    return page;
+}
+
+QWidget *Gallery::messagePage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *result = new QLabel(page);
+    const auto addButton = [&](const QString &caption, std::function<void()> run) {
+        auto *b = new QPushButton(caption, page);
+        connect(b, &QPushButton::clicked, page, std::move(run));
+        layout->addWidget(b);
+    };
+    addButton(QStringLiteral("删除询问 (默认 否)"), [this, result] {
+        const auto a = MessageBox::question(this, QStringLiteral("确定要删除此项资料吗?"), QStringLiteral("资料删除"),
+                                            MessageBox::Yes | MessageBox::No, MessageBox::No);
+        result->setText(a == MessageBox::Yes ? QStringLiteral("是") : QStringLiteral("否"));
+    });
+    addButton(QStringLiteral("保存询问 (是/否/取消)"), [this, result] {
+        const auto a = MessageBox::question(this, QStringLiteral("是否保存对当前资料的修改?"), QStringLiteral("资料保存"),
+                                            MessageBox::Yes | MessageBox::No | MessageBox::Cancel);
+        result->setText(QString::number(int(a)));
+    });
+    addButton(QStringLiteral("警告"), [this] {
+        MessageBox::warning(this, QStringLiteral("'品名'未录入, 请继续录入!"), QStringLiteral("录入错误"));
+    });
+    addButton(QStringLiteral("未处理的错误 (经统一的错误处理)"), [] { throw std::runtime_error("Key violation."); });
+    layout->addWidget(result);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *Gallery::richTextPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *editor = new QTextEdit(page);
+    editor->setHtml(QStringLiteral("<p align=center><b style='font-size:18pt'>北京某某商贸有限公司</b></p>"
+                                   "<p style='white-space:pre'>操作员: [当前操作员]    打印日期: <span style='color:red'>[当前日期]</span></p>"));
+    auto *rtf = new QPlainTextEdit(page);
+    rtf->setReadOnly(true);
+    auto *toRtf = new QPushButton(QStringLiteral("写成 RTF ↓"), page);
+    auto *fromRtf = new QPushButton(QStringLiteral("读回 RTF ↑"), page);
+    connect(toRtf, &QPushButton::clicked, page,
+            [editor, rtf] { rtf->setPlainText(QString::fromLatin1(rtf::write(*editor->document()))); });
+    connect(fromRtf, &QPushButton::clicked, page,
+            [editor, rtf] { rtf::read(rtf->toPlainText().toLatin1(), editor->document()); });
+    layout->addWidget(editor, 1);
+    layout->addWidget(toRtf);
+    layout->addWidget(fromRtf);
+    layout->addWidget(rtf, 1);
+    return page;
+}
+
+} // namespace jxc::demo
