@@ -1,129 +1,56 @@
-// jxc-admin sql: the administrator's Jet SQL console. One statement per line on
-// standard input; a SELECT prints a header and tab-separated rows, any other
-// statement "OK <rows affected>". Lines beginning with a backslash are console
-// commands.
+// jxc-admin sql: the administrator's Jet SQL console, on a database file or through
+// a running server as one of its users. Both run the same console over Service.
 #include "server/admin/Commands.h"
 
-#include "server/jet/Engine.h"
-#include "server/store/Database.h"
+#include "server/admin/SqlConsole.h"
+#include "server/admin/SqlConsolePassword.h"
+#include "server/net/ConnectService.h"
+#include "server/net/LocalService.h"
+#include "server/net/RemoteService.h"
 
-#include <QDateTime>
+#include <QSysInfo>
 #include <QTextStream>
-#include <charconv>
 #include <cstdio>
-#include <functional>
+#include <memory>
 
 namespace jxc::admin {
 
 namespace {
 
-struct Console {
-    jet::Engine &engine;
-    QTextStream &out;
-    QTextStream &err;
-    bool quit = false;
-};
-
-struct ConsoleCommand {
-    const char *name;
-    const char *help;
-    // Returns false after printing an error.
-    std::function<bool(Console &, const QString &args)> run;
-};
-
-const std::vector<ConsoleCommand> &consoleCommands();
-
-bool help(Console &c, const QString &)
+QString optionValue(const QStringList &args, const QString &name)
 {
-    for (const ConsoleCommand &cmd : consoleCommands())
-        c.out << '\\' << cmd.name << "\t" << QString::fromUtf8(cmd.help) << "\n";
-    return true;
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
 }
 
-const std::vector<ConsoleCommand> &consoleCommands()
+// Whoever holds the file is its administrator: an in-process server, acting as SYS.
+// A new file is created with every table.
+std::unique_ptr<Service> openFile(const QString &path)
 {
-    static const std::vector<ConsoleCommand> commands = {
-        {"help", "列出控制台命令", help},
-        {"quit", "结束", [](Console &c, const QString &) { c.quit = true; return true; }},
-    };
-    return commands;
+    auto service = std::make_unique<LocalService>(path);
+    service->loginAsAdministrator();
+    return service;
 }
 
-QString escaped(QString text)
+std::unique_ptr<Service> openServer(const QString &address, const QString &user, const QString &passwordFile)
 {
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
-    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return text;
-}
-
-// Shortest text that reads back as the same double.
-QString shortest(double v)
-{
-    if (v == 0)
-        return QStringLiteral("0");
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, int(res.ptr - buf));
-}
-
-QString formatValue(const QVariant &v, schema::Type type)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("\\N");
-    switch (type) {
-    case schema::Type::Date: {
-        const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-        return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QString host;
+    quint16 port = 0;
+    if (!parseServerAddress(address, &host, &port))
+        throw ServiceError(QStringLiteral("服务器地址“%1”不正确").arg(address));
+    const QString password = passwordFile.isEmpty()
+                                 ? passwordFromTerminal(QStringLiteral("用户 %1 的口令: ").arg(user))
+                                 : passwordFromFile(passwordFile);
+    auto service = std::make_unique<RemoteService>(host, port);
+    const LoginResult login = service->login(user, password, QSysInfo::machineHostName());
+    switch (login.status) {
+    case LoginResult::Ok: break;
+    case LoginResult::UnknownUser:
+        throw ServiceError(QStringLiteral("登录失败：无效的用户代码 %1").arg(user), ServiceError::Refused);
+    case LoginResult::WrongPassword:
+        throw ServiceError(QStringLiteral("登录失败：用户 %1 的口令不正确").arg(user), ServiceError::Refused);
     }
-    case schema::Type::YesNo: return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    case schema::Type::Integer:
-    case schema::Type::SmallInt: return QString::number(v.toLongLong());
-    case schema::Type::Double: return shortest(v.toDouble());
-    case schema::Type::Text:
-    case schema::Type::Memo: return escaped(v.toString());
-    }
-    return escaped(v.toString());
-}
-
-void runStatement(Console &c, const QString &sql)
-{
-    const jet::StatementInfo info = c.engine.analyse(sql);
-    if (info.kind != jet::StatementInfo::Select && info.kind != jet::StatementInfo::Transform) {
-        c.out << "OK " << c.engine.execute(sql) << "\n";
-        return;
-    }
-    auto cursor = c.engine.query(sql);
-    QStringList header;
-    for (const ColumnMeta &m : cursor->columns())
-        header << m.name;
-    c.out << header.join(QLatin1Char('\t')) << "\n";
-    bool more = true;
-    while (more) {
-        QList<Row> rows;
-        more = cursor->fetch(256, rows);
-        for (const Row &row : rows) {
-            QStringList cells;
-            for (int i = 0; i < row.size(); ++i)
-                cells << formatValue(row[i], cursor->columns()[i].type);
-            c.out << cells.join(QLatin1Char('\t')) << "\n";
-        }
-    }
-}
-
-bool runCommand(Console &c, const QString &line)
-{
-    const QString body = line.mid(1).trimmed();
-    const QString name = body.section(QLatin1Char(' '), 0, 0);
-    const QString args = body.section(QLatin1Char(' '), 1).trimmed();
-    for (const ConsoleCommand &cmd : consoleCommands())
-        if (name == QLatin1String(cmd.name))
-            return cmd.run(c, args);
-    c.err << "ERROR: 未知的控制台命令 \\" << name << "（\\help 列出命令）\n";
-    return false;
+    return service;
 }
 
 } // namespace
@@ -132,44 +59,25 @@ int runSql(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const int at = int(args.indexOf(QStringLiteral("--db")));
-    if (at < 0 || at + 1 >= args.size()) {
-        err << "usage: jxc-admin sql --db FILE   (Jet statements on standard input, one per line)\n";
+    const QString file = optionValue(args, QStringLiteral("--db"));
+    const QString server = optionValue(args, QStringLiteral("--server"));
+    const QString user = optionValue(args, QStringLiteral("--user"));
+    if (file.isEmpty() == server.isEmpty() || (!server.isEmpty() && user.isEmpty())) {
+        err << "usage: jxc-admin sql --db FILE\n"
+               "       jxc-admin sql --server ADDRESS:PORT --user CODE [--password-file FILE]\n"
+               "Jet statements and console commands (\\help) on standard input, one per line.\n";
         return 2;
     }
-    std::unique_ptr<store::Database> db;
+    std::unique_ptr<Service> service;
     try {
-        db = store::Database::open(args[at + 1]);
+        service = file.isEmpty() ? openServer(server, user, optionValue(args, QStringLiteral("--password-file")))
+                                 : openFile(file);
     } catch (const ServiceError &e) {
         err << "ERROR: " << e.message() << "\n";
         return 1;
     }
-    jet::EngineOptions options;
-    options.hiddenColumns << QStringLiteral("AppUser.uPassword"); // password hashes are never shown
-    options.protectedColumns << QStringLiteral("AppUser.uPassword");
-    jet::Engine engine(*db, options);
-    Console console{engine, out, err};
-
     QTextStream in(stdin);
-    bool failed = false;
-    QString line;
-    while (!console.quit && in.readLineInto(&line)) {
-        if (line.trimmed().isEmpty())
-            continue;
-        try {
-            if (line.trimmed().startsWith(QLatin1Char('\\')))
-                failed |= !runCommand(console, line.trimmed());
-            else
-                runStatement(console, line);
-        } catch (const ServiceError &e) {
-            out.flush();
-            err << "ERROR: " << e.message() << "\n";
-            err.flush();
-            failed = true;
-        }
-        out.flush();
-    }
-    return failed ? 1 : 0;
+    return runSqlConsole(*service, in, out, err);
 }
 
 } // namespace jxc::admin

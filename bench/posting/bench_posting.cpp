@@ -1,0 +1,122 @@
+// Speed of the postings on a database with a long history:
+//   saving a 20-line sales invoice, a back-dated purchase receipt of a goods item
+//   with 10,000 movements, and the check over everything.
+// JXC_BENCH_LINES sets the size of the history (default 200,000 lines; the
+// targets are stated for 1,000,000).
+#include "server/posting/Posting.h"
+#include "server/store/Database.h"
+
+#include <QRandomGenerator>
+#include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+using namespace jxc;
+
+namespace {
+
+constexpr int kGoods = 1000;
+constexpr int kBusyGoodsMovements = 10000;
+
+void exec(store::Database &db, const QString &sql) { db.exec(sql.toUtf8().constData()); }
+
+int historyLines()
+{
+    const char *env = std::getenv("JXC_BENCH_LINES");
+    return env ? std::atoi(env) : 200000;
+}
+
+std::unique_ptr<store::Database> buildBooks(const QString &path)
+{
+    auto db = store::Database::open(path);
+    if (const char *cache = std::getenv("JXC_BENCH_CACHE_KB"))
+        exec(*db, QStringLiteral("PRAGMA cache_size = -%1").arg(QString::fromLatin1(cache)));
+    posting::install(*db);
+    QRandomGenerator rand(12345);
+    store::Transaction t(*db);
+    exec(*db, "INSERT INTO CK (ID, XH, MC) VALUES (1, 1, '主仓'), (2, 2, '分仓')");
+    exec(*db, "INSERT INTO HPLB (ID, MC) VALUES (1, '类')");
+    exec(*db, "INSERT INTO GYS (ID, BH, MC, QCJE) VALUES (1, 'G1', '供应商', 0)");
+    exec(*db, "INSERT INTO ZH (ID, MC, QCJE) VALUES (1, '现金', 0)");
+    for (int k = 1; k <= 50; ++k)
+        exec(*db, QStringLiteral("INSERT INTO KH (ID, BH, MC, DQID, QCJE) VALUES (%1, 'K%1', '客户%1', 1, 0)").arg(k));
+    for (int g = 1; g <= kGoods; ++g)
+        exec(*db, QStringLiteral("INSERT INTO HP (ID, BH, PM, HPLBID, HPSXID, JQJ, JJ, JJJ) VALUES (%1, 'H%1', '货品%1', 1, 1, 0, 0, 0)").arg(g));
+    const int lines = historyLines();
+    int id = 0;
+    for (int written = 0; written < lines; written += 20) {
+        ++id;
+        const bool purchase = id % 2 == 1;
+        const int day = 44000 + int(rand.bounded(1000));
+        exec(*db, purchase
+                      ? QStringLiteral("INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (%1, 'P%1', %2, 1, 2, 1, 100)").arg(id).arg(day)
+                      : QStringLiteral("INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (%1, 'S%1', %2, %3, 2, 1, 100)")
+                            .arg(id).arg(day).arg(1 + rand.bounded(50)));
+        for (int h = 1; h <= 20; ++h) {
+            // Goods 1 gets its 10,000 movements first; the rest spread over all goods.
+            const int goods = written < kBusyGoodsMovements ? 1 : 2 + int(rand.bounded(kGoods - 1));
+            exec(*db, purchase
+                          ? QStringLiteral("INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (%1, %2, %3, 1, %4, 10, %5, 100)")
+                                .arg(id).arg(h).arg(day).arg(goods).arg(1 + rand.bounded(20))
+                          : QStringLiteral("INSERT INTO XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL) VALUES (%1, %2, %3, 1, %4, 8, 30, 10, 100)")
+                                .arg(id).arg(h).arg(day).arg(goods));
+        }
+    }
+    t.commit();
+    return db;
+}
+
+struct Books {
+    QTemporaryDir dir;
+    std::unique_ptr<store::Database> db;
+    int nextId = 10'000'000;
+    Books() : db(buildBooks(dir.filePath(QStringLiteral("bench.db")))) {}
+};
+
+Books &books()
+{
+    static Books b;
+    return b;
+}
+
+void BM_SaveSalesInvoice20Lines(benchmark::State &state)
+{
+    Books &b = books();
+    QRandomGenerator rand(7);
+    for (auto _ : state) {
+        const int id = ++b.nextId;
+        store::Transaction t(*b.db);
+        exec(*b.db, QStringLiteral("INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (%1, 'B%1', 45000, 3, 2, 1, 600)").arg(id));
+        for (int h = 1; h <= 20; ++h)
+            exec(*b.db, QStringLiteral("INSERT INTO XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL) VALUES (%1, %2, 45000, 1, %3, 1, 30, 10, 100)")
+                            .arg(id).arg(h).arg(2 + rand.bounded(kGoods - 1)));
+        t.commit();
+    }
+}
+
+void BM_BackdatedReceiptOfBusyGoods(benchmark::State &state)
+{
+    Books &b = books();
+    for (auto _ : state) {
+        const int id = ++b.nextId;
+        store::Transaction t(*b.db);
+        exec(*b.db, QStringLiteral("INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (%1, 'B%1', 43000, 1, 2, 1, 50)").arg(id));
+        exec(*b.db, QStringLiteral("INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (%1, 1, 43000, 1, 1, 5, 10, 100)").arg(id));
+        t.commit();
+    }
+}
+
+void BM_CheckEverything(benchmark::State &state)
+{
+    Books &b = books();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(posting::check(*b.db, false));
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveSalesInvoice20Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackdatedReceiptOfBusyGoods)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckEverything)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_MAIN();

@@ -1,0 +1,213 @@
+#include "server/posting/Capture.h"
+
+#include "server/posting/PostingRules.h"
+#include "server/posting/Sql.h"
+
+#include <QHash>
+#include <QStringList>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace jxc::posting {
+
+namespace {
+
+// The capture switch of each connection lives in the connection itself, as
+// user data of the SQL function the triggers ask.
+struct CaptureSwitch {
+    bool on = true;
+};
+
+void capturingFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    auto *s = static_cast<CaptureSwitch *>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, s->on ? 1 : 0);
+}
+
+CaptureSwitch *switchOf(store::Database &db)
+{
+    // Connections may live on several threads of the server.
+    static std::mutex lock;
+    static QHash<sqlite3 *, CaptureSwitch *> switches;
+    std::lock_guard<std::mutex> guard(lock);
+    CaptureSwitch *&s = switches[db.handle()];
+    if (!s)
+        s = new CaptureSwitch; // one per connection; connections are few and long-lived
+    return s;
+}
+
+QString row(Touch what, const QString &a, const QString &b = QStringLiteral("0"))
+{
+    return QStringLiteral("(%1, %2, %3)").arg(int(what)).arg(a, b);
+}
+
+// What one table's triggers record: VALUES rows over a row alias R (OLD or NEW),
+// and whole statements for what must be read from other tables.
+struct TableCapture {
+    QStringList values;     // rows for both OLD and NEW
+    QStringList newValues;  // rows only for NEW (inserted or updated rows)
+    QStringList oldValues;  // rows only for OLD (deleted rows)
+    QStringList statements; // INSERT ... SELECT over R
+    QString updateColumns;  // "UPDATE OF ..." columns; empty for every column
+};
+
+bool postsGoods(const char *lines)
+{
+    for (const StockRule &r : stockRules())
+        if (qstrcmp(r.lines, lines) == 0)
+            return true;
+    return false;
+}
+
+Touch partyTouch(Party p) { return p == Party::Customer ? Touch::Customer : Touch::Supplier; }
+
+QHash<QString, TableCapture> buildCaptures()
+{
+    QHash<QString, TableCapture> t;
+    const auto kinds = documentKinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const DocumentKind &k = kinds[i];
+        const QString header = QString::fromLatin1(k.header);
+        const int headerIndex = documentIndex(k.header);
+        TableCapture &h = t[header];
+        if (h.oldValues.isEmpty()) {
+            h.values << row(Touch::Header, QString::number(headerIndex), "R.ID");
+            h.oldValues << row(Touch::DeletedHeader, QString::number(headerIndex), "R.ID");
+        }
+        if (!k.lines)
+            continue;
+        const QString lines = QString::fromLatin1(k.lines);
+        TableCapture &l = t[lines];
+        l.values << row(Touch::Header, QString::number(headerIndex), "R.ZBID");
+        l.newValues << row(Touch::Line, QString::number(i), "R.ZBID");
+        if (postsGoods(k.lines)) {
+            l.values << row(Touch::Goods, "R.HPID");
+            // A header change (date, direction, warehouse, deletion) moves all its lines.
+            h.statements << QStringLiteral("INSERT INTO jxc_touched SELECT %1, HPID, 0 FROM %2 WHERE ZBID = R.ID")
+                                .arg(int(Touch::Goods))
+                                .arg(lines);
+        }
+    }
+    for (const PartyRule &r : partyRules())
+        t[QString::fromLatin1(r.header)].values
+            << row(partyTouch(r.party), QStringLiteral("R.") + partyTable(r.party).key);
+    for (const CashRule &r : cashRules())
+        t[QString::fromLatin1(r.header)].values << row(Touch::Account, QStringLiteral("R.") + r.account);
+    const auto allocations = allocationRules();
+    for (size_t i = 0; i < allocations.size(); ++i) {
+        const AllocationRule &r = allocations[i];
+        t[QString::fromLatin1(r.target)].values << row(Touch::Allocation, QString::number(i), "R.ID");
+        t[QString::fromLatin1(r.lines)].values << row(Touch::Allocation, QString::number(i), "R.DDID");
+        t[QString::fromLatin1(r.header)].values
+            << row(partyTouch(r.party), QStringLiteral("R.") + partyTable(r.party).key);
+    }
+    for (const char *lines : {kReturnLines, kChangeLines})
+        t[QString::fromLatin1(lines)].values << row(Touch::ReturnedQty, "R.ZBID", "R.HPID");
+
+    const auto openings = openingRules();
+    for (size_t i = 0; i < openings.size(); ++i) {
+        TableCapture &p = t[QString::fromLatin1(openings[i].partyTable)];
+        p.values << row(partyTouch(openings[i].party), "R.ID") << row(Touch::Opening, QString::number(i), "R.ID");
+    }
+    t[QStringLiteral("ZH")].values << row(Touch::Account, "R.ID");
+    TableCapture &stock = t[QStringLiteral("HPKC")];
+    stock.values << row(Touch::Goods, "R.HPID");
+    stock.updateColumns = QStringLiteral("CKID, HPID, QCS, JCS");
+    TableCapture &goods = t[QStringLiteral("HP")];
+    goods.values << row(Touch::Goods, "R.ID");
+    goods.newValues << row(Touch::GoodsStart, "R.ID");
+    goods.updateColumns = QStringLiteral("ID, JJ, JJJ, JQJ, QCJE, QCJQJ");
+    return t;
+}
+
+QString body(const TableCapture &c, const QStringList &aliases, bool isNew, bool isOld)
+{
+    QStringList rows;
+    QStringList statements;
+    for (const QString &alias : aliases) {
+        QStringList mine = c.values;
+        if (alias == QLatin1String("NEW") && isNew)
+            mine << c.newValues;
+        if (alias == QLatin1String("OLD") && isOld)
+            mine << c.oldValues;
+        for (const QString &r : mine)
+            rows << QString(r).replace(QLatin1String("R."), alias + QLatin1Char('.'));
+        for (const QString &s : c.statements)
+            statements << QString(s).replace(QLatin1String("R."), alias + QLatin1Char('.')) + QLatin1Char(';');
+    }
+    QString sql;
+    if (!rows.isEmpty())
+        sql += QStringLiteral("INSERT INTO jxc_touched (what, a, b) VALUES ") + rows.join(QLatin1String(", "))
+               + QLatin1Char(';');
+    sql += statements.join(QLatin1Char(' '));
+    return sql;
+}
+
+void createTriggers(store::Database &db, const QString &table, const TableCapture &c)
+{
+    struct Event {
+        const char *name;
+        QStringList aliases;
+        bool isNew, isOld;
+    };
+    const Event events[] = {
+        {"INSERT", {QStringLiteral("NEW")}, true, false},
+        {"UPDATE", {QStringLiteral("OLD"), QStringLiteral("NEW")}, true, false},
+        {"DELETE", {QStringLiteral("OLD")}, false, true},
+    };
+    for (const Event &e : events) {
+        QString event = QString::fromLatin1(e.name);
+        if (event == QLatin1String("UPDATE") && !c.updateColumns.isEmpty())
+            event += QStringLiteral(" OF ") + c.updateColumns;
+        run(db, QStringLiteral("CREATE TEMP TRIGGER jxc_capture_%1_%2 AFTER %3 ON %1 WHEN jxc_capturing() BEGIN %4 END")
+                    .arg(table, QString::fromLatin1(e.name), event, body(c, e.aliases, e.isNew, e.isOld)));
+    }
+}
+
+} // namespace
+
+bool installCapture(store::Database &db)
+{
+    if (scalar(db, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = 'jxc_touched'")).toInt() > 0)
+        return false;
+    CaptureSwitch *s = switchOf(db);
+    s->on = true;
+    if (sqlite3_create_function_v2(db.handle(), "jxc_capturing", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, s, capturingFunction, nullptr,
+                                   nullptr, nullptr)
+        != SQLITE_OK)
+        db.throwLastError(QStringLiteral("jxc_capturing"));
+    run(db, QStringLiteral("CREATE TEMP TABLE jxc_touched (what INTEGER NOT NULL, a INTEGER, b INTEGER)"));
+    const QHash<QString, TableCapture> captures = buildCaptures();
+    for (auto it = captures.begin(); it != captures.end(); ++it)
+        createTriggers(db, it.key(), it.value());
+    // A change line's new price reaches its return lines when the change is saved.
+    run(db, QStringLiteral("CREATE TEMP TRIGGER jxc_capture_return_price AFTER UPDATE OF DJ ON %1 "
+                           "WHEN jxc_capturing() AND NEW.DJ IS NOT OLD.DJ BEGIN "
+                           "INSERT INTO jxc_touched (what, a, b) VALUES (%2, NEW.ZBID, NEW.HPID); END")
+                .arg(QString::fromLatin1(kChangeLines))
+                .arg(int(Touch::ReturnPrice)));
+    return true;
+}
+
+QList<Touched> drainCapture(store::Database &db)
+{
+    QList<Touched> out;
+    {
+        Sql q(db, QStringLiteral("SELECT DISTINCT what, a, b FROM temp.jxc_touched WHERE a IS NOT NULL"));
+        while (q.next())
+            out.append({Touch(q.integer(0)), q.integer(1), q.isNull(2) ? 0 : q.integer(2)});
+    }
+    run(db, QStringLiteral("DELETE FROM temp.jxc_touched"));
+    return out;
+}
+
+CapturePause::CapturePause(store::Database &db) : m_db(db)
+{
+    CaptureSwitch *s = switchOf(db);
+    m_was = s->on;
+    s->on = false;
+}
+
+CapturePause::~CapturePause() { switchOf(m_db)->on = m_was; }
+
+} // namespace jxc::posting

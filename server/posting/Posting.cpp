@@ -1,0 +1,210 @@
+#include "server/posting/Posting.h"
+
+#include "server/posting/Capture.h"
+#include "server/posting/Expected.h"
+#include "server/posting/OpeningItems.h"
+#include "server/posting/PostingRules.h"
+#include "server/posting/Refusals.h"
+#include "server/posting/Sql.h"
+
+#include <QSet>
+
+namespace jxc::posting {
+
+namespace {
+
+// Everything one transaction touched, gathered from the capture rows.
+struct Affected {
+    QSet<qint64> goods, customers, suppliers, accounts, startWritten;
+    QSet<DocumentKey> headers, deleted, lines, allocations, returned;
+};
+
+Touch partyTouch(Party p) { return p == Party::Customer ? Touch::Customer : Touch::Supplier; }
+
+// The party and account columns a header refers to, from the rule tables.
+QList<QPair<Touch, QString>> referenceColumns(const char *header)
+{
+    QList<QPair<Touch, QString>> out;
+    auto add = [&](Touch t, const char *column) {
+        const QPair<Touch, QString> p{t, QString::fromLatin1(column)};
+        if (!out.contains(p))
+            out.append(p);
+    };
+    for (const PartyRule &r : partyRules())
+        if (qstrcmp(r.header, header) == 0)
+            add(partyTouch(r.party), partyTable(r.party).key);
+    for (const CashRule &r : cashRules())
+        if (qstrcmp(r.header, header) == 0)
+            add(Touch::Account, r.account);
+    return out;
+}
+
+void deleteLinesOf(store::Database &db, const char *header, qint64 id)
+{
+    if (scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE ID = %2)")
+                       .arg(QString::fromLatin1(header))
+                       .arg(id))
+            .toInt())
+        return; // deleted and saved again in the same call
+    for (const DocumentKind &k : documentKinds())
+        if (k.lines && qstrcmp(k.header, header) == 0)
+            Sql(db, QStringLiteral("DELETE FROM %1 WHERE ZBID = ?").arg(QString::fromLatin1(k.lines))).bind(1, id).run();
+}
+
+void propagateReturnPrice(store::Database &db, qint64 changeId, qint64 goodsId)
+{
+    Sql(db, QStringLiteral("UPDATE %1 SET DJ = (SELECT DJ FROM %2 WHERE ZBID = ?1 AND HPID = ?2 ORDER BY HH LIMIT 1) "
+                           "WHERE ZBID = ?1 AND HPID = ?2 AND DJ IS NOT "
+                           "(SELECT DJ FROM %2 WHERE ZBID = ?1 AND HPID = ?2 ORDER BY HH LIMIT 1)")
+                .arg(QString::fromLatin1(kReturnLines), QString::fromLatin1(kChangeLines)))
+        .bind(1, changeId)
+        .bind(2, goodsId)
+        .run();
+}
+
+void syncOpeningOfDocument(store::Database &db, const char *header, qint64 id)
+{
+    if (id >= 0)
+        return;
+    for (const OpeningRule &r : openingRules())
+        if (qstrcmp(r.document, header) == 0)
+            syncOpeningItem(db, r, -id, true, nullptr);
+}
+
+// Takes the capture rows, doing on the way what changes further rows: the lines
+// of deleted documents go, opening items follow their party, return lines follow
+// their change line's price. Those writes are captured again, so repeat until quiet.
+Affected gather(store::Database &db)
+{
+    Affected all;
+    const auto kinds = documentKinds();
+    for (int round = 0;; ++round) {
+        const QList<Touched> rows = drainCapture(db);
+        if (rows.isEmpty())
+            break;
+        if (round > 100)
+            throw ServiceError(QStringLiteral("过帐处理没有结束，请检查数据。"));
+        for (const Touched &t : rows) {
+            switch (t.what) {
+            case Touch::Goods: all.goods.insert(t.a); break;
+            case Touch::Customer: all.customers.insert(t.a); break;
+            case Touch::Supplier: all.suppliers.insert(t.a); break;
+            case Touch::Account: all.accounts.insert(t.a); break;
+            case Touch::Header:
+                all.headers.insert({int(t.a), t.b});
+                syncOpeningOfDocument(db, kinds[size_t(t.a)].header, t.b);
+                break;
+            case Touch::DeletedHeader:
+                all.deleted.insert({int(t.a), t.b});
+                deleteLinesOf(db, kinds[size_t(t.a)].header, t.b);
+                break;
+            case Touch::Line: all.lines.insert({int(t.a), t.b}); break;
+            case Touch::Allocation: all.allocations.insert({int(t.a), t.b}); break;
+            case Touch::ReturnedQty: all.returned.insert({int(t.a), t.b}); break;
+            case Touch::ReturnPrice: propagateReturnPrice(db, t.a, t.b); break;
+            case Touch::Opening: syncOpeningItem(db, openingRules()[size_t(t.a)], t.b, true, nullptr); break;
+            case Touch::GoodsStart:
+                all.startWritten.insert(t.a);
+                all.goods.insert(t.a);
+                break;
+            }
+        }
+    }
+    // A line or header change reaches the parties and accounts its header names now.
+    for (const DocumentKey &h : std::as_const(all.headers)) {
+        const char *header = kinds[size_t(h.first)].header;
+        const auto columns = referenceColumns(header);
+        if (columns.isEmpty())
+            continue;
+        QStringList names;
+        for (const auto &c : columns)
+            names << c.second;
+        Sql q(db, QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
+                      .arg(names.join(QLatin1String(", ")), QString::fromLatin1(header)));
+        q.bind(1, h.second);
+        if (!q.next())
+            continue;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (q.isNull(i))
+                continue;
+            const qint64 v = q.integer(i);
+            switch (columns[i].first) {
+            case Touch::Customer: all.customers.insert(v); break;
+            case Touch::Supplier: all.suppliers.insert(v); break;
+            default: all.accounts.insert(v); break;
+            }
+        }
+    }
+    return all;
+}
+
+void fillScope(store::Database &db, const Affected &all)
+{
+    clearScope(db);
+    Sql add(db, QStringLiteral("INSERT OR IGNORE INTO temp.jxc_scope (what, a, b) VALUES (?, ?, ?)"));
+    auto put = [&](Touch what, qint64 a, qint64 b) {
+        add.reset();
+        add.bind(1, qint64(what)).bind(2, a).bind(3, b).run();
+    };
+    for (qint64 v : all.goods) put(Touch::Goods, v, 0);
+    for (qint64 v : all.customers) put(Touch::Customer, v, 0);
+    for (qint64 v : all.suppliers) put(Touch::Supplier, v, 0);
+    for (qint64 v : all.accounts) put(Touch::Account, v, 0);
+    for (const DocumentKey &k : all.allocations) put(Touch::Allocation, k.first, k.second);
+    for (const DocumentKey &k : all.returned) put(Touch::ReturnedQty, k.first, k.second);
+    for (const DocumentKey &k : all.deleted) put(Touch::DeletedHeader, k.first, k.second);
+}
+
+void post(store::Database &db)
+{
+    if (!scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.jxc_touched)")).toInt())
+        return;
+    const Affected all = gather(db);
+    refuseOrphanLines(db, all.lines);
+    refuseMissingAccounts(db, all.headers);
+
+    fillScope(db, all);
+    const QList<Expected> parties = expectedPartyBalances(db);
+    QList<Expected> rows = expectedGoodsFigures(db, true, all.startWritten);
+    rows << parties << expectedAccountBalances(db)
+         << expectedAllocations(db) << expectedReturnedQuantities(db);
+    {
+        CapturePause pause(db);
+        reconcile(db, rows, true, nullptr);
+    }
+    refuseBadAllocations(db);
+    refuseNegativeAdvances(parties);
+}
+
+} // namespace
+
+void install(store::Database &db)
+{
+    if (!installCapture(db))
+        return;
+    createScope(db);
+    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_start "
+                           "(HPID INTEGER PRIMARY KEY, JQJ REAL, JJ REAL, JJJ REAL)"));
+    db.addCommitHook([](store::Database &d) { post(d); });
+}
+
+QList<CheckDifference> check(store::Database &db, bool repair)
+{
+    install(db);
+    QList<CheckDifference> diffs;
+    store::Transaction transaction(db);
+    {
+        CapturePause pause(db);
+        syncAllOpeningItems(db, repair, &diffs);
+        scopeEverything(db);
+        QList<Expected> rows = expectedGoodsFigures(db, repair, {});
+        rows << expectedPartyBalances(db) << expectedAccountBalances(db)
+             << expectedAllocations(db) << expectedReturnedQuantities(db);
+        reconcile(db, rows, repair, &diffs);
+        clearScope(db);
+    }
+    transaction.commit();
+    return diffs;
+}
+
+} // namespace jxc::posting

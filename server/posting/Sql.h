@@ -1,0 +1,46 @@
+#pragma once
+// A prepared SQLite statement for the postings' own queries: bind, step, read.
+// Errors are reported through the store, with the client's texts.
+
+#include "server/store/Database.h"
+
+#include <QString>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace jxc::posting {
+
+class Sql {
+public:
+    Sql(store::Database &db, const QString &text);
+    ~Sql();
+    Sql(const Sql &) = delete;
+    Sql &operator=(const Sql &) = delete;
+
+    Sql &bind(int index, qint64 v);
+    Sql &bind(int index, double v);
+    Sql &bind(int index, const QString &v);
+    Sql &bindNull(int index);
+    Sql &bindVariant(int index, const QVariant &v);
+
+    bool next();  // steps; true while a row is available
+    void run();   // steps to the end (statements without results)
+    void reset(); // for running again with new bindings
+
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    QVariant value(int column) const; // Null, qint64, double or QString
+
+private:
+    store::Database &m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// Runs a statement without results.
+void run(store::Database &db, const QString &text);
+// The first column of the first row, or a Null QVariant.
+QVariant scalar(store::Database &db, const QString &text);
+
+} // namespace jxc::posting
