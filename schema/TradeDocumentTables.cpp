@@ -8,10 +8,12 @@ using namespace build;
 
 namespace {
 
-std::vector<Index> headerIndexes(const char *partnerId, bool withWarehouse)
+// Headers that move money carry ZHID: the account balances are recomputed through it.
+std::vector<Index> headerIndexes(const char *partnerId, bool withWarehouse, bool withAccount = true)
 {
     std::vector<Index> ix{documentNumber(), index({"RQ"}), index({partnerId})};
     if (withWarehouse) ix.push_back(index({"CKID"}));
+    if (withAccount) ix.push_back(index({"ZHID"}));
     return ix;
 }
 
@@ -26,7 +28,7 @@ Table orderHeader(const char *name, const char *caption, bool sales)
         c << supplier() << date("JHRQ", "交货日期") << text("JHDD", 40, "交货地点");
     c << salesperson() << total() << yesNo("ZT", "中止执行").internal() << text("aZT", 255, "是否中止执行")
       << remark() << operatorName();
-    return {name, caption, std::move(c), {"ID"}, headerIndexes(sales ? "KHID" : "GYSID", false)};
+    return {name, caption, std::move(c), {"ID"}, headerIndexes(sales ? "KHID" : "GYSID", false, false)};
 }
 
 // Order lines with the delivered (received) quantity and what is still open.
