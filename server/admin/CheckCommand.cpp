@@ -9,6 +9,7 @@
 #ifdef JXC_ADMIN_HAVE_NET
 #include "server/net/ConnectService.h"
 #include "server/net/RemoteService.h"
+#include "server/admin/SqlConsolePassword.h"
 #include <QHostInfo>
 #endif
 
@@ -43,17 +44,23 @@ QList<CheckDifference> checkFile(const QString &path, bool repair)
 }
 
 #ifdef JXC_ADMIN_HAVE_NET
-// The password is read from the first line of standard input, never from the command line.
-QList<CheckDifference> checkServer(const QString &address, const QString &user, bool repair)
+// The password comes from a file or the terminal, never from the command line.
+QList<CheckDifference> checkServer(const QString &address, const QString &user, const QString &passwordFile,
+                                   bool repair)
 {
     QString host;
     quint16 port = 0;
     if (!parseServerAddress(address, &host, &port))
         throw ServiceError(QStringLiteral("服务器地址“%1”不正确。").arg(address), ServiceError::Connection);
-    QTextStream in(stdin);
-    const QString password = in.readLine();
+    const QString password = passwordFile.isEmpty()
+                                 ? passwordFromTerminal(QStringLiteral("%1 的口令: ").arg(user))
+                                 : passwordFromFile(passwordFile);
     RemoteService service(host, port);
-    service.login(user, password, QHostInfo::localHostName());
+    const LoginResult login = service.login(user, password, QHostInfo::localHostName());
+    if (login.status == LoginResult::UnknownUser)
+        throw ServiceError(QStringLiteral("登录失败：无效的用户代码 %1").arg(user), ServiceError::Refused);
+    if (login.status == LoginResult::WrongPassword)
+        throw ServiceError(QStringLiteral("登录失败：用户 %1 的口令不正确").arg(user), ServiceError::Refused);
     return service.checkPostings(repair);
 }
 #endif
@@ -70,7 +77,7 @@ int runCheck(const QStringList &args)
     const QString user = optionValue(args, QStringLiteral("--user"));
     if (file.isEmpty() == server.isEmpty() || (!server.isEmpty() && user.isEmpty())) {
         err << "usage: jxc-admin check --db FILE [--repair]\n"
-               "       jxc-admin check --server ADDRESS:PORT --user CODE [--repair]   (password on standard input)\n";
+               "       jxc-admin check --server ADDRESS:PORT --user CODE [--password-file FILE] [--repair]\n";
         return 2;
     }
     QList<CheckDifference> diffs;
@@ -79,7 +86,7 @@ int runCheck(const QStringList &args)
             diffs = checkFile(file, repair);
         } else {
 #ifdef JXC_ADMIN_HAVE_NET
-            diffs = checkServer(server, user, repair);
+            diffs = checkServer(server, user, optionValue(args, QStringLiteral("--password-file")), repair);
 #else
             err << "ERROR: this build cannot reach a server\n";
             return 2;

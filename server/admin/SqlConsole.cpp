@@ -18,7 +18,6 @@ constexpr int kPacketRows = 500;
 struct Console {
     Service &service;
     QTextStream &out;
-    QTextStream &err;
     bool quit = false;
 };
 
@@ -32,18 +31,8 @@ struct ConsoleCommand {
 
 const std::vector<ConsoleCommand> &consoleCommands();
 
-[[noreturn]] void usage(const ConsoleCommand &command)
-{
-    throw ServiceError(QStringLiteral("用法: \\%1 %2").arg(QLatin1String(command.name), QString::fromUtf8(command.arguments)));
-}
-
-const ConsoleCommand &command(const char *name)
-{
-    for (const ConsoleCommand &c : consoleCommands())
-        if (qstrcmp(c.name, name) == 0)
-            return c;
-    Q_UNREACHABLE();
-}
+// Thrown by a command given the wrong arguments: the console shows its usage.
+struct WrongArguments {};
 
 // Prints the header and every row, fetching the remaining packets.
 void print(Console &c, const OpenResult &opened)
@@ -93,7 +82,7 @@ void filter(Console &c, const QString &args)
 {
     const QString table = args.section(QLatin1Char(' '), 0, 0);
     if (table.isEmpty())
-        usage(command("filter"));
+        throw WrongArguments();
     const QString condition = args.section(QLatin1Char(' '), 1).trimmed();
     c.service.setFilter(kObject, table, condition);
 }
@@ -102,7 +91,7 @@ void filter(Console &c, const QString &args)
 void open(Console &c, const QString &args)
 {
     if (args.isEmpty() || args.contains(QLatin1Char(' ')))
-        usage(command("open"));
+        throw WrongArguments();
     print(c, c.service.open(kObject, args, QString(), kPacketRows));
 }
 
@@ -132,10 +121,12 @@ bool returnsRows(const QString &sql)
 
 void runStatement(Console &c, const QString &sql)
 {
-    if (returnsRows(sql))
+    if (returnsRows(sql)) {
         print(c, c.service.open(kObject, kFreeSqlProvider, sql, kPacketRows));
-    else
-        c.out << "OK " << c.service.execute(kObject, kFreeSqlProvider, sql) << "\n";
+    } else {
+        const int rows = c.service.execute(kObject, kFreeSqlProvider, sql); // nothing printed when it fails
+        c.out << "OK " << rows << "\n";
+    }
 }
 
 void runCommand(Console &c, const QString &line)
@@ -143,9 +134,15 @@ void runCommand(Console &c, const QString &line)
     const QString body = line.mid(1).trimmed();
     const QString name = body.section(QLatin1Char(' '), 0, 0);
     const QString args = body.section(QLatin1Char(' '), 1).trimmed();
-    for (const ConsoleCommand &cmd : consoleCommands())
-        if (name == QLatin1String(cmd.name))
+    for (const ConsoleCommand &cmd : consoleCommands()) {
+        if (name != QLatin1String(cmd.name))
+            continue;
+        try {
             return cmd.run(c, args);
+        } catch (const WrongArguments &) {
+            throw ServiceError(QStringLiteral("用法: \\%1 %2").arg(name, QString::fromUtf8(cmd.arguments)));
+        }
+    }
     throw ServiceError(QStringLiteral("未知的控制台命令 \\%1（\\help 列出命令）").arg(name));
 }
 
@@ -153,7 +150,7 @@ void runCommand(Console &c, const QString &line)
 
 int runSqlConsole(Service &service, QTextStream &in, QTextStream &out, QTextStream &err)
 {
-    Console console{service, out, err};
+    Console console{service, out};
     bool failed = false;
     QString line;
     while (!console.quit && in.readLineInto(&line)) {

@@ -14,9 +14,11 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"sql", jxc::admin::runSql, "sql --db FILE                 Jet SQL console (statements on standard input)"},
+    {"sql", jxc::admin::runSql, "sql --db FILE | --server ADDRESS:PORT --user CODE [--password-file FILE]\n"
+                              "                              Jet SQL console (statements on standard input)"},
     {"demo", jxc::admin::runDemo, "demo --db FILE [--years N] [--scale S]   create a demo business"},
-    {"check", jxc::admin::runCheck, "check --db FILE [--repair]    check stock, costs and balances"},
+    {"check", jxc::admin::runCheck, "check --db FILE | --server ADDRESS:PORT --user CODE [--password-file FILE] [--repair]\n"
+                                  "                              check stock, costs and balances"},
 };
 
 int usage()

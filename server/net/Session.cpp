@@ -81,6 +81,22 @@ LoginResult Session::login(const QString &code, const QString &password, const Q
     return result;
 }
 
+LoginResult Session::loginAsAdministrator()
+{
+    ensureAdministrator(*m_db, m_server.settings().initialAdminPassword);
+    const std::optional<UserAccount> sys = findUser(*m_db, QStringLiteral("SYS"));
+    if (!sys)
+        throw ServiceError(QStringLiteral("数据库中没有系统管理员 SYS"), ServiceError::Refused);
+    m_user = User{sys->id, sys->code};
+    LoginResult result;
+    result.status = LoginResult::Ok;
+    result.id = sys->id;
+    result.code = sys->code;
+    result.name = sys->name;
+    result.group = sys->group;
+    return result;
+}
+
 void Session::setPassword(int userId, const QString &password)
 {
     requireAdministrator();

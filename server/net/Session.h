@@ -27,6 +27,10 @@ public:
     QString userCode() const { return m_user ? m_user->code : QString(); }
 
     LoginResult login(const QString &code, const QString &password, const QString &computerName) override;
+    // In-process only, never reachable over the wire: whoever holds the database file is
+    // its administrator, so a tool working on the file (jxc-admin) acts as SYS without a
+    // password. Writes no log-in row.
+    LoginResult loginAsAdministrator();
     void setPassword(int userId, const QString &password) override;
     void changePassword(const QString &oldPassword, const QString &newPassword) override;
 
