@@ -2,9 +2,12 @@
 # make test  - install what is missing, build, run the whole test suite
 # make build - build the programs into build/bin/
 BUILD    ?= build
-TYPE     ?= RelWithDebInfo
+TYPE     ?= Release
 JOBS     ?= $(shell nproc)
 CMAKE_ARGS ?=
+# Let ccache share its cache between clones of the project (CI builds a fresh clone).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps configure build test run bench clean
 

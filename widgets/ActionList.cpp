@@ -9,18 +9,18 @@ namespace jxc {
 
 ActionList::ActionList(QWidget *owner) : QObject(owner), m_owner(owner) {}
 
-QAction *ActionList::add(const ActionSpec &spec)
+QAction *ActionList::add(const ActionSpec &definition)
 {
-    auto *a = new QAction(spec.caption, m_owner);
-    a->setObjectName(spec.name);
-    a->setShortcut(spec.shortcut);
+    auto *a = new QAction(definition.caption, m_owner);
+    a->setObjectName(definition.name);
+    a->setShortcut(definition.shortcut);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    a->setProperty("jxcShortcut", spec.shortcut);
-    a->setCheckable(spec.checkable);
-    a->setChecked(spec.checked);
-    a->setEnabled(spec.enabled);
-    components::setTag(a, spec.tag);
-    if (spec.tag == 1)
+    a->setProperty("jxcShortcut", definition.shortcut);
+    a->setCheckable(definition.checkable);
+    a->setChecked(definition.checked);
+    a->setEnabled(definition.enabled);
+    components::setTag(a, definition.tag);
+    if (definition.tag == 1)
         components::deny(a);
     m_owner->addAction(a);
     m_actions.append(a);

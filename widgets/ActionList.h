@@ -30,7 +30,7 @@ class ActionList : public QObject {
 public:
     explicit ActionList(QWidget *owner);
 
-    QAction *add(const ActionSpec &spec);
+    QAction *add(const ActionSpec &definition);
     void add(std::initializer_list<ActionSpec> specs);
 
     // nullptr when no action has that name (letter case ignored).

@@ -1,10 +1,7 @@
 // Translation time of the largest report statement: the sales line builder
 // wrapped by the customer sales summary. Targets: under 1 ms uncached, under
-// 10 µs from the engine's cache.
-//
-// Still to come (needs the demo database of 1,000,000 document lines): each
-// report statement run through the engine against the same query written by
-// hand for SQLite, named pair by pair, target at most 1.2 times.
+// 10 µs from the engine's cache. (Run time against hand-written SQL:
+// bench_jet_reports.)
 #include "server/jet/Engine.h"
 #include "server/jet/Translation.h"
 #include "server/store/Database.h"

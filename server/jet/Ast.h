@@ -53,6 +53,7 @@ struct Expr {
     bool negated = false;
     bool hasElse = false;
     bool hidden = false;   // Column read as '' (EngineOptions::hiddenColumns)
+    bool guardSingle = false; // Subquery that may read several rows: more than one is an error
     int index = -1;
     int depth = 1;         // levels of this tree (bounded by the parser)
     std::vector<ExprPtr> args;

@@ -2,6 +2,8 @@
 
 #include "server/jet/Errors.h"
 
+#include <functional>
+
 namespace jxc::jet {
 
 using schema::Type;
@@ -99,7 +101,111 @@ const FunctionInfo kFunctions[] = {
     {"month", 1, 1}, {"sum", 1, 1}, {"max", 1, 1}, {"min", 1, 1}, {"avg", 1, 1}, {"count", 1, 1},
 };
 
+bool isAggregate(const Expr &e)
+{
+    if (e.kind == Expr::CountStar)
+        return true;
+    if (e.kind != Expr::Call)
+        return false;
+    for (const char *f : {"sum", "max", "min", "avg", "count"})
+        if (e.op == QLatin1String(f))
+            return true;
+    return false;
+}
+
+// The first aggregate of e outside its subqueries, or null.
+const Expr *findAggregate(const Expr &e)
+{
+    if (isAggregate(e))
+        return &e;
+    for (const ExprPtr &a : e.args)
+        if (const Expr *found = findAggregate(*a))
+            return found;
+    return nullptr;
+}
+
+bool sameExpr(const Expr &a, const Expr &b)
+{
+    if (a.kind != b.kind || a.op != b.op || a.negated != b.negated || a.args.size() != b.args.size()
+        || a.query != b.query || a.index != b.index)
+        return false;
+    switch (a.kind) {
+    case Expr::Column:
+        if (a.qualifier != b.qualifier || !same(a.text, b.text))
+            return false;
+        break;
+    case Expr::Number:
+    case Expr::DateLit:
+    case Expr::BoolLit:
+        if (a.number != b.number)
+            return false;
+        break;
+    case Expr::String:
+        if (a.text != b.text)
+            return false;
+        break;
+    default:
+        break;
+    }
+    for (size_t i = 0; i < a.args.size(); ++i)
+        if (!sameExpr(*a.args[i], *b.args[i]))
+            return false;
+    return true;
+}
+
+[[noreturn]] void aggregateMisplaced(const Expr &aggregate, const char *clause)
+{
+    const QString name = aggregate.kind == Expr::CountStar ? QStringLiteral("count(*)") : aggregate.op + QStringLiteral("(...)");
+    fail(aggregate.pos, QStringLiteral("%1 子句中不能使用合计函数 %2").arg(QLatin1String(clause), name),
+         QStringLiteral("Cannot have aggregate function in %1 clause (%2)").arg(QLatin1String(clause), name));
+}
+
 } // namespace
+
+// In a grouped query every column outside the aggregates must be a GROUP BY
+// expression (or inside one): SQLite would quietly take some row's value.
+void Binder::checkGrouping(const Select &s)
+{
+    if (s.where)
+        if (const Expr *a = findAggregate(*s.where))
+            aggregateMisplaced(*a, "WHERE");
+    for (const JoinTree &t : s.joinTrees)
+        for (const BoundJoin &j : t.joins)
+            if (const Expr *a = findAggregate(*j.on))
+                aggregateMisplaced(*a, "JOIN");
+    for (const ExprPtr &g : s.groupBy)
+        if (const Expr *a = findAggregate(*g))
+            aggregateMisplaced(*a, "GROUP BY");
+
+    bool grouped = !s.groupBy.empty();
+    for (const SelectItem &item : s.items)
+        grouped = grouped || findAggregate(*item.expr);
+    if (!grouped)
+        return;
+    std::function<void(const Expr &)> check = [&](const Expr &e) {
+        if (isAggregate(e) || e.kind == Expr::AliasRef)
+            return;
+        for (const ExprPtr &g : s.groupBy)
+            if (sameExpr(e, *g))
+                return;
+        if (e.kind == Expr::Column) {
+            for (const Source &src : s.sources) {
+                if (src.sqlAlias != e.qualifier)
+                    continue;
+                const QString shown = src.alias.isEmpty() ? e.text : src.alias + QLatin1Char('.') + e.text;
+                fail(e.pos, QStringLiteral("字段 %1 既不在 GROUP BY 中，也不在合计函数中").arg(shown),
+                     QStringLiteral("You tried to execute a query that does not include the specified expression '%1' as part of an aggregate function").arg(shown));
+            }
+            return;
+        }
+        for (const ExprPtr &a : e.args)
+            check(*a);
+    };
+    for (const SelectItem &item : s.items)
+        check(*item.expr);
+    for (const OrderItem &o : s.orderBy)
+        check(*o.expr);
+}
 
 Binder::Binder(const QSet<QString> &hiddenColumns) : m_hidden(hiddenColumns) {}
 
@@ -415,6 +521,7 @@ void Binder::bindSelect(Select &s, const Scope *parent)
         bindExpr(g, plain);
     for (OrderItem &o : s.orderBy)
         bindExpr(o.expr, withAliases);
+    checkGrouping(s);
 }
 
 void Binder::bindItem(Select &s, const Scope &scope, size_t index, std::vector<int> &state)

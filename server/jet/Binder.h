@@ -4,7 +4,9 @@
 // items, then (in its select list and ORDER BY) its own select aliases, then
 // the FROM items of the queries it is nested in (correlated subqueries).
 // Also expands * and X.*, and rebuilds Jet's "odd joins" (a comma list whose
-// later items join the aliases declared before) into join trees.
+// later items join the aliases declared before) into join trees. Refuses an
+// aggregate in WHERE, ON or GROUP BY and, in a grouped query, a column outside
+// both the GROUP BY and the aggregates (naming it, as Jet does).
 
 #include "server/jet/Ast.h"
 
@@ -35,6 +37,7 @@ private:
     void resolveName(Expr &e, const Scope &scope);
     void bindCall(Expr &e, const Scope &scope);
     void nameOutputs(Select &s);
+    static void checkGrouping(const Select &s);
 
     const QSet<QString> &m_hidden;
     int m_aliasCounter = 0;

@@ -2,6 +2,7 @@
 
 #include "server/jet/Binder.h"
 #include "server/jet/DateSerial.h"
+#include "server/jet/EngineFunctions.h"
 #include "server/jet/Errors.h"
 #include "server/jet/Lowering.h"
 #include "server/jet/Parser.h"
@@ -131,7 +132,10 @@ struct Engine::Impl {
     }
 };
 
-Engine::Engine(store::Database &db, EngineOptions options) : d(new Impl{db, std::move(options), {}, {}}) {}
+Engine::Engine(store::Database &db, EngineOptions options) : d(new Impl{db, std::move(options), {}, {}})
+{
+    registerEngineFunctions(db.handle());
+}
 
 Engine::~Engine() = default;
 

@@ -4,6 +4,9 @@
 #include "server/jet/Errors.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace jxc::jet {
@@ -69,6 +72,95 @@ void convertLiteral(Expr &e, VType t)
     }
 }
 
+bool hasAggregate(const Expr &e);
+
+// A column of the source emitted as sqlAlias occurs in e (a subquery may hide one).
+bool refersTo(const Expr &e, const QString &sqlAlias)
+{
+    if (e.query || (e.kind == Expr::Column && e.qualifier == sqlAlias))
+        return true;
+    for (const ExprPtr &a : e.args)
+        if (refersTo(*a, sqlAlias))
+            return true;
+    return false;
+}
+
+// Columns of the source that the condition's AND-ed equalities pin to one value.
+void pinnedColumns(const Expr &e, const QString &sqlAlias, QStringList &out)
+{
+    if (e.kind != Expr::Binary)
+        return;
+    if (e.op == QLatin1String("and")) {
+        pinnedColumns(*e.args[0], sqlAlias, out);
+        pinnedColumns(*e.args[1], sqlAlias, out);
+    } else if (e.op == QLatin1String("=")) {
+        for (int i = 0; i < 2; ++i) {
+            const Expr &column = *e.args[size_t(i)];
+            if (column.kind == Expr::Column && column.qualifier == sqlAlias && !refersTo(*e.args[size_t(1 - i)], sqlAlias))
+                out << column.text.toLower();
+        }
+    }
+}
+
+// True when the query can never give more than one row, so that a scalar
+// subquery over it needs no guard: an aggregate without GROUP BY, TOP 1 without
+// ties, or one table whose key (or a unique index) the WHERE pins down.
+bool atMostOneRow(const Query &q)
+{
+    if (q.branches.size() != 1)
+        return false;
+    const Select &s = q.branches.front();
+    if (s.top == 0 || (s.top == 1 && !s.withTies))
+        return true;
+    if (s.groupBy.empty())
+        for (const SelectItem &item : s.items)
+            if (hasAggregate(*item.expr))
+                return true;
+    if (s.joinTrees.size() != 1 || !s.joinTrees.front().joins.empty() || !s.where)
+        return false;
+    const Source &src = s.sources[size_t(s.joinTrees.front().base)];
+    if (!src.table)
+        return false;
+    QStringList pinned;
+    pinnedColumns(*s.where, src.sqlAlias, pinned);
+    auto covered = [&](const std::vector<const char *> &columns) {
+        if (columns.empty())
+            return false;
+        for (const char *c : columns)
+            if (!pinned.contains(QString::fromLatin1(c).toLower()))
+                return false;
+        return true;
+    };
+    if (covered(src.table->key))
+        return true;
+    for (const schema::Index &index : src.table->indexes)
+        if (index.unique && covered(index.columns))
+            return true;
+    return false;
+}
+
+// A text operand of arithmetic: Jet converts it to a number (to a date beside a
+// date) and fails with "Data type mismatch" when it is not one.
+void numericOperand(ExprPtr &operand, VType other)
+{
+    if (operand->type != VType::Text)
+        return;
+    if (operand->kind == Expr::String) {
+        convertLiteral(*operand, other == VType::Date ? VType::Date : VType::Double);
+        return;
+    }
+    auto number = std::make_shared<Expr>(Expr::Call, operand->pos);
+    number->op = QStringLiteral("jet_number");
+    number->args = {operand};
+    number->type = VType::Double;
+    operand = number;
+}
+
+bool isArithmetic(const QString &op)
+{
+    return op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") || op == QLatin1String("/");
+}
+
 bool isLiteral(const Expr &e)
 {
     return e.kind == Expr::String || e.kind == Expr::Number || e.kind == Expr::BoolLit;
@@ -118,7 +210,12 @@ public:
             lowerQuery(*e.query);
         switch (e.kind) {
         case Expr::Call: call(ep); break;
+        case Expr::Subquery:
+            e.guardSingle = !atMostOneRow(*e.query);
+            break;
         case Expr::Unary:
+            if (e.op != QLatin1String("not"))
+                numericOperand(e.args[0], VType::Null);
             // -5 is one literal, so that it converts like one (ZT = -1).
             if (e.op == QLatin1String("-") && e.args[0]->kind == Expr::Number) {
                 auto n = std::make_shared<Expr>(*e.args[0]);
@@ -131,6 +228,12 @@ public:
         case Expr::Binary:
             if (e.op == QLatin1String("+") && e.type == VType::Text) {
                 e.kind = Expr::Concat;
+            } else if (isArithmetic(e.op)) {
+                // A date minus a quoted text reads the text as a date: '2024-3-1' - RQ.
+                const bool minus = e.op == QLatin1String("-");
+                const VType left = e.args[0]->type, right = e.args[1]->type;
+                numericOperand(e.args[0], minus ? right : VType::Null);
+                numericOperand(e.args[1], minus ? left : VType::Null);
             } else if (e.type == VType::YesNo && e.op != QLatin1String("and") && e.op != QLatin1String("or")) {
                 convertAgainst(*e.args[0], *e.args[1]);
                 convertAgainst(*e.args[1], *e.args[0]);
@@ -143,6 +246,18 @@ public:
         case Expr::Like:
             if (e.args[0]->type == VType::YesNo)
                 fail(e.pos, QStringLiteral("是/否字段不能用 LIKE 比较"), QStringLiteral("LIKE cannot compare a Yes/No value"));
+            if (e.args[0]->type == VType::Integer || e.args[0]->type == VType::Double || e.args[0]->type == VType::Date) {
+                // Numbers and dates match by the text Jet shows for them.
+                auto text = std::make_shared<Expr>(Expr::Call, e.args[0]->pos);
+                text->op = QStringLiteral("jet_like_text");
+                auto isDate = std::make_shared<Expr>(Expr::Number);
+                isDate->integer = true;
+                isDate->number = e.args[0]->type == VType::Date ? 1 : 0;
+                isDate->type = VType::Integer;
+                text->args = {e.args[0], isDate};
+                text->type = VType::Text;
+                e.args[0] = text;
+            }
             break;
         default: break;
         }
@@ -242,6 +357,100 @@ void lowerQuery(Query &q)
         lowerSelect(s);
 }
 
+// ---- unused columns of derived tables
+// SQLite computes every column of a derived table it cannot flatten (a UNION
+// ALL under GROUP BY): the sales line builder wrapped by a summary would build
+// names and texts for every line that the summary never reads.
+
+QString columnKey(const QString &sqlAlias, const QString &name)
+{
+    return sqlAlias + QChar(0x1f) + name;
+}
+
+void collectQueryRefs(const Query &q, QSet<QString> &refs);
+
+void collectRefs(const ExprPtr &e, QSet<QString> &refs)
+{
+    if (!e)
+        return;
+    if (e->kind == Expr::Column)
+        refs.insert(columnKey(e->qualifier, e->text));
+    for (const ExprPtr &a : e->args)
+        collectRefs(a, refs);
+    if (e->query)
+        collectQueryRefs(*e->query, refs);
+}
+
+void collectQueryRefs(const Query &q, QSet<QString> &refs)
+{
+    for (const Select &s : q.branches) {
+        for (const SelectItem &item : s.items)
+            collectRefs(item.expr, refs);
+        collectRefs(s.where, refs);
+        for (const ExprPtr &g : s.groupBy)
+            collectRefs(g, refs);
+        for (const OrderItem &o : s.orderBy)
+            collectRefs(o.expr, refs);
+        for (const JoinTree &t : s.joinTrees)
+            for (const BoundJoin &j : t.joins)
+                collectRefs(j.on, refs);
+        for (const Source &src : s.sources)
+            if (src.derived)
+                collectQueryRefs(*src.derived, refs);
+    }
+}
+
+bool pruneDerived(Source &src, const QSet<QString> &refs)
+{
+    Query &d = *src.derived;
+    if (!d.orderBy.empty() || d.columns.size() < 2)
+        return false; // a union's ORDER BY counts columns by position
+    for (const Select &b : d.branches) {
+        if (b.distinct || b.items.size() != d.columns.size())
+            return false;
+        // Without GROUP BY an aggregate makes one row: dropping it would not.
+        if (b.groupBy.empty())
+            for (const SelectItem &item : b.items)
+                if (hasAggregate(*item.expr))
+                    return false;
+    }
+    std::vector<bool> keep(d.columns.size());
+    bool any = false;
+    for (size_t i = 0; i < keep.size(); ++i)
+        any = (keep[i] = refs.contains(columnKey(src.sqlAlias, d.columns[i].name))) || any;
+    if (!any)
+        keep[0] = true; // a query needs one column
+    if (std::find(keep.begin(), keep.end(), false) == keep.end())
+        return false;
+    auto filter = [&](auto &list) {
+        size_t out = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (keep[i])
+                list[out++] = std::move(list[i]);
+        list.resize(out);
+    };
+    for (Select &b : d.branches) {
+        filter(b.items);
+        filter(b.outputs);
+    }
+    filter(d.columns);
+    if (src.columns.size() == keep.size())
+        filter(src.columns);
+    return true;
+}
+
+bool pruneQuery(Query &q, const QSet<QString> &refs)
+{
+    bool pruned = false;
+    for (Select &s : q.branches)
+        for (Source &src : s.sources)
+            if (src.derived) {
+                pruned = pruneDerived(src, refs) || pruned;
+                pruned = pruneQuery(*src.derived, refs) || pruned;
+            }
+    return pruned;
+}
+
 } // namespace
 
 void lowerStatement(Statement &st)
@@ -250,6 +459,14 @@ void lowerStatement(Statement &st)
         lowerQuery(*st.query);
     if (st.kind == Statement::Select && st.query->branches.size() == 1)
         orderByKey(st.query->branches.front());
+    // Level by level: a column dropped outside may leave an inner one unread.
+    for (bool pruned = st.query != nullptr; pruned;) {
+        QSet<QString> refs;
+        collectQueryRefs(*st.query, refs);
+        collectRefs(st.transformValue, refs);
+        collectRefs(st.pivot, refs);
+        pruned = pruneQuery(*st.query, refs);
+    }
     Lowerer plain(nullptr);
     plain.expr(st.where);
     plain.expr(st.transformValue);

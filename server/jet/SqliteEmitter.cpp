@@ -173,6 +173,28 @@ QString SqliteEmitter::select(const Select &s) const
     return sql;
 }
 
+// A scalar subquery whose second row is an error. A plain select counts its
+// rows in place (one aggregate, no nesting: it runs once per outer row);
+// anything else reads at most two rows of the query.
+QString SqliteEmitter::guardedSubquery(const Query &q) const
+{
+    const Select &s = q.branches.front();
+    if (q.branches.size() == 1 && s.groupBy.empty() && s.top < 0 && s.items.size() == 1) {
+        Select counted = s;
+        auto min = std::make_shared<Expr>(Expr::Call);
+        min->op = QStringLiteral("min");
+        min->args = {s.items.front().expr};
+        auto single = std::make_shared<Expr>(Expr::Call);
+        single->op = QStringLiteral("jet_single");
+        single->args = {std::make_shared<Expr>(Expr::CountStar), min};
+        counted.items.front().expr = single;
+        counted.orderBy.clear();
+        return select(counted);
+    }
+    return QLatin1String("select jet_single(count(*), min(") + quoteName(q.columns.front().name)
+           + QLatin1String(")) from (select * from (") + query(q) + QLatin1String(") limit 2)");
+}
+
 // ---------------------------------------------------------------- expressions
 
 QString SqliteEmitter::call(const Expr &e) const
@@ -240,8 +262,12 @@ QString SqliteEmitter::expr(const Expr &e) const
         QString right = expr(r);
         if (precedence(r) <= p)
             right = QLatin1Char('(') + right + QLatin1Char(')');
-        if (e.kind == Expr::Binary && e.op == QLatin1String("/")) // always a floating division
-            return QLatin1String("cast(") + expr(l) + QLatin1String(" as real) / ") + right;
+        if (e.kind == Expr::Binary && e.op == QLatin1String("/")) {
+            // Always a floating division; a divisor that may be 0 raises "Division by zero".
+            if (r.kind == Expr::Number && r.number != 0)
+                return QLatin1String("cast(") + expr(l) + QLatin1String(" as real) / ") + right;
+            return QLatin1String("jet_divide(") + expr(l) + QLatin1String(", ") + expr(r) + QLatin1Char(')');
+        }
         QString left = expr(l);
         if (precedence(l) < p || (compare && precedence(l) == p))
             left = QLatin1Char('(') + left + QLatin1Char(')');
@@ -257,7 +283,10 @@ QString SqliteEmitter::expr(const Expr &e) const
     case Expr::Like: return QLatin1Char('(') + operand(*e.args[0]) + no + QLatin1String(" like ") + arg(1) + QLatin1Char(')');
     case Expr::InQuery:
         return QLatin1Char('(') + operand(*e.args[0]) + no + QLatin1String(" in (") + query(*e.query) + QLatin1String("))");
-    case Expr::Subquery: return QLatin1Char('(') + query(*e.query) + QLatin1Char(')');
+    case Expr::Subquery:
+        if (e.guardSingle)
+            return QLatin1Char('(') + guardedSubquery(*e.query) + QLatin1Char(')');
+        return QLatin1Char('(') + query(*e.query) + QLatin1Char(')');
     case Expr::CountStar: return QStringLiteral("count(*)");
     case Expr::Case: {
         QString sql = QStringLiteral("(case");

@@ -1,7 +1,8 @@
 #pragma once
 // Prints a bound, lowered statement as SQLite text. Dates are serial numbers
 // in the store, so date literals print as numbers and date arithmetic stands
-// as written; the store supplies jet_round, jet_format and jet_val.
+// as written; the store supplies jet_round, jet_format and jet_val, the engine
+// jet_single, jet_divide, jet_number and jet_like_text (EngineFunctions.h).
 
 #include "server/jet/Ast.h"
 
@@ -21,6 +22,7 @@ public:
 
 private:
     QString select(const Select &s) const;
+    QString guardedSubquery(const Query &q) const;
     QString core(const Select &s, const QString &extraItems) const;
     QString from(const Select &s) const;
     QString call(const Expr &e) const;

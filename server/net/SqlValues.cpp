@@ -105,7 +105,7 @@ double dateToSerial(const QDate &value)
 
 double dateToSerial(const QDateTime &value)
 {
-    // The wire's UTC spec stands for the local calendar date and time: no zone shift.
+    // The wire's UTC time zone marker stands for the local calendar date and time: no zone shift.
     return store::toDateSerial(value);
 }
 

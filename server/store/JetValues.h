@@ -29,7 +29,7 @@ std::optional<double> jetVal(std::string_view utf8);
 // counts forward from midnight (-1.25 is 1899-12-29 06:00).
 double toDateSerial(const QDateTime &dateTime);
 double toDateSerial(QDate date);
-QDateTime fromDateSerial(double serial);  // Qt::UTC spec, local calendar time
+QDateTime fromDateSerial(double serial);  // marked Qt::UTC, standing for local calendar time
 std::optional<int> jetMonth(double serial); // 1..12; nullopt when not a date
 // The date part of a serial (drops the time of day).
 double dateOnly(double serial);

@@ -2,6 +2,8 @@
 // worked out by hand from the fixture and the Jet meaning of the statement.
 #include "Fixture.h"
 
+#include "schema/Datasets.h"
+
 #include <QtTest>
 #include <algorithm>
 
@@ -213,11 +215,73 @@ private Q_SLOTS:
         QTest::newRow("yes/no literals") << "select BH from GYS where ZT = True" << "" << QStringList{"G02"} << true;
         QTest::newRow("yes/no as -1") << "select BH from KH where ZT = -1" << "" << QStringList{"K02"} << true;
 
-        // Part 5.2 builder under a Part 5.3 summary: the salesperson's documents, line amounts rounded first.
+        // Sales line builder under a salesperson summary: the salesperson's documents, line amounts rounded first.
         QTest::newRow("salesperson detail") << "select M.LX, M.ZBID, M.RQ, M.DJBH, K.BH, K.MC, sum(val(format(M.SL1 * M.DJ* M.NSL / 100, '0.00'))) as JEA, sum(val(format(M.SL1 * M.DJ * M.NSL / 100, '0.00'))) as JEB, JEA + JEB as JEC from (" + kSalesLines.arg("where YWY = '张三'") + ") M, KH K where K.ID = M.KHID group by M.LX, M.ZBID, M.RQ, M.DJBH, K.BH, K.MC order by M.RQ, M.DJBH"
                                             << "" << QStringList{"挂帐销售|1|2024-03-01|XS001|k01|甲客户|5.5|5.5|11", "销售退货|1|2024-03-15|TH001|k01|甲客户|-2.68|-2.68|-5.36"} << true;
         QTest::newRow("customer summary") << "select K.ID, K.BH, K.MC, B.JEA, B.JEB, B.JEC from KH K, (select M.KHID, sum(M.SL1 * M.DJ* M.NSL / 100) as JEA, sum(M.SL1 * M.DJ * M.NSL / 100) as JEB, JEA + JEB as JEC from (" + kSalesLines.arg("") + ") M group by M.KHID) as B where K.ID = B.KHID order by K.BH"
                                           << "BH,JEA,JEC" << QStringList{"k01|2.825|5.65", "K02|20|40"} << true;
+    }
+
+    // Jet's own errors and conversions where SQLite alone would answer quietly.
+    void jetSemantics_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("ordered");
+
+        QTest::newRow("scalar subquery, one row without a key") << "select MC, (select HPID from HPKC where CKID = CK.ID and JCS = 5) as H from CK order by XH" << ""
+                                                                 << QStringList{"分仓|1", "主仓|\\N", "空仓|\\N"} << true;
+        QTest::newRow("numeric text plus a number") << "select '12' + 1 as N, 2 * ' 3 ' as M from DQ where ID = 1" << "" << QStringList{"13|6"} << true;
+        QTest::newRow("division by a column") << "select DJBH, JE / SKQX as Q from XSKDZB where ID = 4" << "" << QStringList{"XS004|6"} << true;
+        QTest::newRow("null divided by zero") << "select Null / (ID - 1) as Q from DQ where ID = 1" << "" << QStringList{"\\N"} << true;
+        QTest::newRow("like on a date") << "select DJBH from XSKDZB where RQ like '2024-03%' order by DJBH" << "" << QStringList{"XS001", "XS002"} << true;
+        QTest::newRow("like on a date, day") << "select DJBH from XSKDZB where RQ like '%-02'" << "" << QStringList{"XS004"} << true;
+        QTest::newRow("like on numbers, shortest form") << "select BH from KH where YXJE like '300' or QMJE like '5%' order by BH" << ""
+                                                        << QStringList{"k01", "K02"} << true;
+        QTest::newRow("like on a fraction") << "select ZBID, HH from XSKD where DJ like '2.5'" << "" << QStringList{"1|1"} << true;
+        QTest::newRow("like on an integer") << "select DJBH from XSKDZB where SKQX like '3_'" << "" << QStringList{"XS001"} << true;
+        QTest::newRow("unread column of an aggregate derived table") << "select D.K from (select max(ID) as M, 1 as K from DQ) D" << ""
+                                                                       << QStringList{"1"} << true;
+        QTest::newRow("unread columns of a grouped union") << "select M.KHID, count(*) as N from (select KHID, DJBH, RQ from XSKDZB union all select KHID, DJBH, RQ from XSTHZB) M group by M.KHID"
+                                                           << "" << QStringList{"1|4", "2|1"} << false;
+        QTest::newRow("sum of integers is exact") << "select sum(SKQX) as S, sum(SKQX * 100000000) as B, sum(HH) as H from XSKDZB Z, XSKD M where Z.ID = M.ZBID"
+                                                  << "" << QStringList{"60|6000000000|4"} << true;
+    }
+
+    void jetSemantics() { select(); }
+
+    // Errors that only the rows can show: the statement translates, reading fails.
+    void runtimeErrors_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("mentions");
+
+        QTest::newRow("scalar subquery with several rows") << "select MC, (select HPID from HPKC where CKID = CK.ID and JCS <> 0) as H from CK"
+                                                           << QStringList{"At most one record", "子查询"};
+        QTest::newRow("several rows inside a condition") << "select MC from CK where ID = (select CKID from HPKC where HPID = 1)"
+                                                         << QStringList{"At most one record"};
+        QTest::newRow("several rows through top with ties") << "select MC, (select top 1 mName from AppInCommonUse where uID = 1 order by UseCount) as M from CK"
+                                                            << QStringList{"At most one record"};
+        QTest::newRow("division by zero") << "select JE / (SKQX - 30) as Q from XSKDZB" << QStringList{"Division by zero", "除数为零"};
+        QTest::newRow("division by a zero literal") << "select JE / 0 as Q from XSKDZB" << QStringList{"Division by zero"};
+        QTest::newRow("text column that is no number") << "select BH + 1 as N from KH" << QStringList{"Data type mismatch"};
+        QTest::newRow("negated text that is no number") << "select - MC as N from DQ" << QStringList{"Data type mismatch"};
+    }
+
+    void runtimeErrors()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, mentions);
+        QString message;
+        try {
+            rows(*m_engine, sql, {});
+        } catch (const ServiceError &e) {
+            message = e.message();
+        }
+        QVERIFY2(!message.isEmpty(), "no error");
+        for (const QString &m : mentions)
+            QVERIFY2(message.contains(m, Qt::CaseInsensitive), qPrintable(message));
     }
 
     void select()
@@ -286,6 +350,8 @@ private Q_SLOTS:
                                     << QStringList{"Expr1000:Double", "Expr1001:Integer", "Expr1002:Integer", "N:Integer"};
         QTest::newRow("typing literals") << "select MC, 0.0000001 as JCS, 0 as SL, '' as DJBH, 7 / 2 as Q from CK"
                                          << QStringList{"MC:Text", "JCS:Double", "SL:Integer", "DJBH:Text", "Q:Double"};
+        QTest::newRow("sums of integers are Double") << "select sum(SKQX), sum(ZHID), sum(HH) as H from XSKD, XSKDZB"
+                                                     << QStringList{"Expr1000:Double", "Expr1001:Double", "H:Double"};
         QTest::newRow("through derived tables") << "select M.RQ, M.SL1 from (select RQ, SL as SL1 from XSKD union all select RQ, 0.000 from XSTH) M"
                                                 << QStringList{"RQ:Date", "SL1:Double"};
     }
@@ -329,6 +395,27 @@ private Q_SLOTS:
         QVERIFY(!cursor->fetch(2, out)); // the last row comes with the end
         QCOMPARE(out.size(), 3);
         QCOMPARE(out.last().first().toLongLong(), 3);
+    }
+
+    // Every query the datasets ship with parses and binds: the stricter rules
+    // (grouping, conversions) must not refuse what the client sends.
+    void datasetQueriesTranslate_data()
+    {
+        QTest::addColumn<QString>("sql");
+        for (const schema::Dataset &d : schema::datasets())
+            for (const QString &sql : {d.query, d.commandText})
+                if (!sql.trimmed().isEmpty())
+                    QTest::newRow(qPrintable(d.name)) << sql;
+    }
+
+    void datasetQueriesTranslate()
+    {
+        QFETCH(QString, sql);
+        try {
+            m_engine->analyse(sql);
+        } catch (const ServiceError &e) {
+            QFAIL(qPrintable(e.message() + QStringLiteral("\n") + sql));
+        }
     }
 
     void repeatedTextReusesItsTranslation()

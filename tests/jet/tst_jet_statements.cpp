@@ -120,6 +120,15 @@ private Q_SLOTS:
         QTest::newRow("nesting too deep") << "select " + QString("(").repeated(3000) + "1" + QString(")").repeated(3000) + " from DQ"
                                           << QStringList{"too complex"};
         QTest::newRow("nul character") << QString("select 'a") + QChar(0) + "' from DQ" << QStringList{"character"};
+        QTest::newRow("text plus a number, not numeric") << "select 'a' + 1 from DQ" << QStringList{"'a'", "Data type mismatch"};
+        QTest::newRow("aggregate in where") << "select HPID from HPKC where sum(JCS) > 0" << QStringList{"WHERE", "sum", "合计函数", "aggregate"};
+        QTest::newRow("aggregate in group by") << "select count(*) from HPKC group by max(JCS)" << QStringList{"GROUP BY", "max"};
+        QTest::newRow("column not grouped") << "select K.HPID, K.CKID, sum(K.JCS) from HPKC K group by K.HPID"
+                                            << QStringList{"K.CKID", "GROUP BY", "合计函数", "aggregate function"};
+        QTest::newRow("column beside an aggregate") << "select BH, count(*) from KH" << QStringList{"BH", "aggregate function"};
+        QTest::newRow("order by a column not grouped") << "select HPID, sum(JCS) from HPKC group by HPID order by CKID" << QStringList{"CKID"};
+        QTest::newRow("missing required value") << "insert into CGFKZB (ID, DJBH, RQ, GYSID, ZHID) values (1, 'FK001', #2024-03-01#, 1, 1)"
+                                                << QStringList{"Field value required"};
         QTest::newRow("duplicate key") << "insert into DQ (ID, MC) values (1, '重复')" << QStringList{"Key violation"};
     }
 

@@ -1,0 +1,195 @@
+// Run time of report statements through the engine against the same query
+// written by hand for SQLite, on the demo database, in one run. Each pair is
+// named <report>/engine and <report>/hand; the ratios are printed at the end
+// (target: engine at most 1.2 times hand). On a shared machine run with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true: the
+// ratios then compare medians.
+#include "BenchDatabase.h"
+#include "ReportPairs.h"
+
+#include "server/jet/Engine.h"
+#include "server/store/Database.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QMap>
+#include <QSet>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+using namespace jxc;
+
+namespace {
+
+struct BenchData {
+    std::unique_ptr<store::Database> db;
+    std::unique_ptr<jet::Engine> engine;
+};
+
+BenchData &data()
+{
+    static BenchData d = [] {
+        BenchData b;
+        b.db = store::Database::open(bench::demoDatabase());
+        // Pages stay in SQLite's cache: otherwise what the previous benchmark read
+        // decides how much each run reads from the file, not the query.
+        b.db->exec("PRAGMA cache_size = -524288");
+        b.engine = std::make_unique<jet::Engine>(*b.db);
+        return b;
+    }();
+    return d;
+}
+
+qint64 runEngine(const bench::ReportPair &p)
+{
+    auto cursor = data().engine->query(p.jet);
+    QList<Row> rows;
+    qint64 count = 0;
+    bool more = true;
+    while (more) {
+        rows.clear();
+        more = cursor->fetch(500, rows);
+        count += rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    return count;
+}
+
+QVariant cell(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+    default: return {};
+    }
+}
+
+// Steps a hand-written statement, reading every value as the engine's cursor does.
+qint64 runSql(const QString &sql, QList<Row> *collect = nullptr)
+{
+    sqlite3 *db = data().db->handle();
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        data().db->throwLastError(sql);
+    }
+    qint64 count = 0;
+    QList<Row> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        Row r;
+        const int n = sqlite3_column_count(stmt);
+        r.reserve(n);
+        for (int i = 0; i < n; ++i)
+            r << cell(stmt, i);
+        if (collect)
+            collect->append(r);
+        rows << r;
+        if (rows.size() == 500) {
+            benchmark::DoNotOptimize(rows);
+            rows.clear();
+        }
+        ++count;
+    }
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+qint64 runHand(const bench::ReportPair &p)
+{
+    if (p.pivotValues.isEmpty())
+        return runSql(p.hand);
+    QList<Row> values;
+    runSql(p.pivotValues, &values);
+    QString cells;
+    for (const Row &v : values)
+        cells += p.pivotCell.arg(v.front().toString());
+    return runSql(p.hand.arg(cells));
+}
+
+void engineRun(benchmark::State &state, const bench::ReportPair *p)
+{
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = runEngine(*p);
+    state.counters["rows"] = double(rows);
+}
+
+void handRun(benchmark::State &state, const bench::ReportPair *p)
+{
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = runHand(*p);
+    state.counters["rows"] = double(rows);
+}
+
+// The console report, then engine / hand per pair.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        // The median of repetitions when there are some (the machine may be shared), else the one run.
+        for (const Run &r : runs) {
+            const QString name = QString::fromStdString(r.run_name.function_name);
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !m_median.contains(name))
+                m_seconds[name] = r.cpu_accumulated_time / double(r.iterations);
+            else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                m_seconds[name] = r.cpu_accumulated_time / double(r.iterations);
+                m_median.insert(name);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        QTextStream out(stdout);
+        out << "\nscale " << bench::demoScale() << ": engine / hand, CPU time (target <= 1.2)\n";
+        for (const bench::ReportPair &p : bench::reportPairs()) {
+            const QString e = p.name + QStringLiteral("/engine"), h = p.name + QStringLiteral("/hand");
+            if (m_seconds.contains(e) && m_seconds.contains(h) && m_seconds[h] > 0)
+                out << "  " << p.name << "\t" << QString::number(m_seconds[e] / m_seconds[h], 'f', 2) << "\n";
+        }
+    }
+
+private:
+    QMap<QString, double> m_seconds;
+    QSet<QString> m_median;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // The pair must answer the same rows, or the comparison means nothing.
+    for (const bench::ReportPair &p : bench::reportPairs()) {
+        qint64 viaEngine = 0, byHand = 0;
+        try {
+            viaEngine = runEngine(p);
+            byHand = runHand(p);
+        } catch (const ServiceError &e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(p.name), qPrintable(e.message()));
+            return 1;
+        }
+        if (viaEngine != byHand) {
+            std::fprintf(stderr, "%s: engine %lld rows, hand %lld rows\n", qPrintable(p.name), viaEngine, byHand);
+            return 1;
+        }
+        benchmark::RegisterBenchmark(QString(p.name + QStringLiteral("/engine")).toStdString().c_str(), engineRun, &p)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(QString(p.name + QStringLiteral("/hand")).toStdString().c_str(), handRun, &p)
+            ->Unit(benchmark::kMillisecond);
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
