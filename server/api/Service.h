@@ -4,7 +4,7 @@
 //
 // Values travel as QVariant: Null = invalid QVariant; Text/Memo = QString;
 // Integer/SmallInt = qint64; Double = double; YesNo = bool; Date = QDateTime
-// (Qt::UTC time spec, standing for the local calendar date and time, no zone).
+// (marked Qt::UTC, standing for the local calendar date and time, no zone).
 // Every failing call throws jxc::ServiceError with a message the client's
 // error table knows (e.g. "Key violation", "Field value required").
 
