@@ -1,6 +1,5 @@
 #include "app/ErrorTranslation.h"
 
-#include "data/Abort.h"
 #include "widgets/ErrorHandler.h"
 
 #include <QRegularExpression>
@@ -59,16 +58,8 @@ QString errorCaption()
 
 void installErrorTranslation()
 {
+    // The handler itself keeps the data layer's silent abort silent.
     ErrorHandler::setTranslator(&translateErrorMessage);
-    ErrorHandler::setSilentTest([](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const data::Abort &) {
-            return true;
-        } catch (...) {
-            return false;
-        }
-    });
 }
 
 } // namespace jxc::app
