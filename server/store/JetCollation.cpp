@@ -210,16 +210,29 @@ private:
     std::unordered_map<std::string, QCollatorSortKey, Hash, std::equal_to<>> m_keys;
 };
 
-int collate(void *context, int na, const void *pa, int nb, const void *pb)
+// Empty text sorts first and plain ASCII by the precomputed order; returns false when
+// the locale's collator has to decide.
+bool compareWithoutCollator(const char *a, int na, const char *b, int nb, int &result)
 {
-    const char *a = static_cast<const char *>(pa), *b = static_cast<const char *>(pb);
-    if (na == 0 || nb == 0)
-        return int(na != 0) - int(nb != 0);
+    if (na == 0 || nb == 0) {
+        result = int(na != 0) - int(nb != 0);
+        return true;
+    }
     const auto *ua = reinterpret_cast<const unsigned char *>(a);
     const auto *ub = reinterpret_cast<const unsigned char *>(b);
     const AsciiOrder &order = asciiOrder();
-    if (order.usable && isAscii(ua, na) && isAscii(ub, nb))
-        return fastCompare(order, ua, na, ub, nb);
+    if (order.usable && isAscii(ua, na) && isAscii(ub, nb)) {
+        result = fastCompare(order, ua, na, ub, nb);
+        return true;
+    }
+    return false;
+}
+
+int collate(void *context, int na, const void *pa, int nb, const void *pb)
+{
+    const char *a = static_cast<const char *>(pa), *b = static_cast<const char *>(pb);
+    if (int result; compareWithoutCollator(a, na, b, nb, result))
+        return result;
     auto *cache = static_cast<SortKeyCache *>(context);
     cache->trim();
     const QCollatorSortKey &ka = cache->key(std::string_view(a, size_t(na)));
@@ -233,13 +246,8 @@ void dropCache(void *context) { delete static_cast<SortKeyCache *>(context); }
 
 int compareJetText(const char *a, int na, const char *b, int nb)
 {
-    if (na == 0 || nb == 0)
-        return int(na != 0) - int(nb != 0);
-    const auto *ua = reinterpret_cast<const unsigned char *>(a);
-    const auto *ub = reinterpret_cast<const unsigned char *>(b);
-    const AsciiOrder &order = asciiOrder();
-    if (order.usable && isAscii(ua, na) && isAscii(ub, nb))
-        return fastCompare(order, ua, na, ub, nb);
+    if (int result; compareWithoutCollator(a, na, b, nb, result))
+        return result;
     return collatorCompare(QString::fromUtf8(a, na), QString::fromUtf8(b, nb));
 }
 
