@@ -399,7 +399,7 @@ void DBGrid::enterFromEditor(bool backwards)
     if (!ds)
         return;
     try {
-        if (ds->recNo() >= ds->recordCount() && ds->isAllFetched())
+        if (isOnLastLine(ds))
             ds->append();
         else
             ds->next();
@@ -409,6 +409,31 @@ void DBGrid::enterFromEditor(bool backwards)
     }
     followDataSetRow(ds->currentRow());
     walkToColumn(nextEditableColumn(-1, 1));
+}
+
+bool DBGrid::isOnLastLine(const data::DataSet *ds)
+{
+    return ds->recNo() >= ds->recordCount() && ds->isAllFetched();
+}
+
+bool DBGrid::appendOnDown()
+{
+    data::DataSet *ds = dataSet();
+    if (!m_allowInsert || m_readOnly || !ds || !ds->isActive() || ds->isReadOnly() || !isOnLastLine(ds))
+        return false;
+    // A new line left untouched is not followed by another one.
+    if (ds->state() == data::DataSetState::Insert && !ds->isModified())
+        return true;
+    const int column = selectedColumn();
+    try {
+        ds->append();
+    } catch (...) {
+        ErrorHandler::handle(std::current_exception());
+        return true;
+    }
+    followDataSetRow(ds->currentRow());
+    walkToColumn(column);
+    return true;
 }
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
@@ -429,6 +454,8 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         }
         return;
     }
+    if (key == Qt::Key_Down && mods == Qt::NoModifier && appendOnDown())
+        return;
     if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
         data::DataSet *ds = dataSet();
         if (ds && (ds->state() == data::DataSetState::Edit || ds->state() == data::DataSetState::Insert)) {

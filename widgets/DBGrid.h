@@ -75,6 +75,9 @@ public:
     bool isColumnEditable(int column) const;
     void setArrowsScrollSideways(bool on) { m_arrowsScroll = on; }
     void setEnterWalksColumns(bool on) { m_enterWalks = on; }
+    // Down on the last line appends a new one (document entry grids); off by default.
+    void setAllowInsert(bool on) { m_allowInsert = on; }
+    bool allowInsert() const { return m_allowInsert; }
 
     void setCellColourHook(CellColourHook hook);
     const CellColourHook &cellColourHook() const { return m_colourHook; }
@@ -114,6 +117,9 @@ private:
     void rebuildLookup(const QString &fieldName);
     int nextEditableColumn(int from, int step) const; // -1 when none
     void walkToColumn(int column);
+    static bool isOnLastLine(const data::DataSet *ds);
+    // Down on the last line: appends when allowed; true when the key was used.
+    bool appendOnDown();
 
     QPointer<data::DataSource> m_source;
     QMetaObject::Connection m_sourceConnection;
@@ -129,6 +135,7 @@ private:
     bool m_readOnly = false;
     bool m_arrowsScroll = false;
     bool m_enterWalks = false;
+    bool m_allowInsert = false;
     CellColourHook m_colourHook;
     QString m_pendingError;
     QHash<QString, GridLookup> m_lookups;          // by upper-case field name

@@ -179,6 +179,47 @@ private Q_SLOTS:
         QCOMPARE(grid->selectedColumn(), 1);
     }
 
+    void downOnTheLastLine_data()
+    {
+        QTest::addColumn<bool>("allowInsert");
+        QTest::addColumn<bool>("dataSetReadOnly");
+        QTest::addColumn<bool>("gridReadOnly");
+        QTest::addColumn<bool>("appends");
+        QTest::newRow("entry grid") << true << false << false << true;
+        QTest::newRow("off by default") << false << false << false << false;
+        QTest::newRow("read-only dataset") << true << true << false << false;
+        QTest::newRow("read-only grid") << true << false << true << false;
+    }
+
+    void downOnTheLastLine()
+    {
+        QFETCH(bool, allowInsert);
+        QFETCH(bool, dataSetReadOnly);
+        QFETCH(bool, gridReadOnly);
+        QFETCH(bool, appends);
+        QVERIFY(!grid->allowInsert());
+        grid->setAllowInsert(allowInsert);
+        grid->setReadOnly(gridReadOnly);
+        fx->goods->setReadOnly(dataSetReadOnly);
+        fx->goods->last();
+        grid->setSelectedColumn(2);
+        QCOMPARE(grid->model()->rowCount(), 4);
+
+        QTest::keyClick(grid.get(), Qt::Key_Down);
+        QCOMPARE(grid->model()->rowCount(), appends ? 5 : 4);
+        QCOMPARE(fx->goods->state(),
+                 appends ? jxc::data::DataSetState::Insert : jxc::data::DataSetState::Browse);
+        QCOMPARE(fx->goods->currentRow(), appends ? 4 : 3);
+        QCOMPARE(grid->currentIndex().row(), appends ? 4 : 3);
+        QCOMPARE(grid->selectedColumn(), 2);
+
+        // An untouched new line is not followed by another.
+        QTest::keyClick(grid.get(), Qt::Key_Down);
+        QCOMPARE(grid->model()->rowCount(), appends ? 5 : 4);
+        QCOMPARE(fx->goods->recordCount(), appends ? 5 : 4);
+        QVERIFY(messages.isEmpty());
+    }
+
     void leftAndRightScrollSideways()
     {
         grid->resize(150, 200);

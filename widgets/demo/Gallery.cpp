@@ -1,5 +1,6 @@
 #include "widgets/demo/Gallery.h"
 
+#include "data/DataModule.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "widgets/ActionList.h"
@@ -15,7 +16,7 @@
 #include "widgets/MessageBox.h"
 #include "widgets/OpeningPanel.h"
 #include "widgets/Rtf.h"
-#include "widgets/demo/FixtureService.h"
+#include "server/net/LocalService.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
 #include <QToolBar>
@@ -30,22 +32,47 @@
 
 namespace jxc::demo {
 
-Gallery::Gallery() : m_service(std::make_unique<fixture::FixtureService>())
+namespace {
+// A few rows in the real tables, enough to try every widget.
+const char *const kFixtureRows[] = {
+    "insert into CK (ID, XH, MC, WZ, BZ) values (1, 1, '总仓', '一楼', '常用仓库')",
+    "insert into CK (ID, XH, MC, WZ, BZ) values (2, 2, '门市', '临街', '')",
+    "insert into CK (ID, XH, MC, WZ, BZ) values (3, 3, '退货仓', '二楼', '待处理的退货')",
+    "insert into HPLB (ID, MC, BZ) values (1, '文具', '')",
+    "insert into HPLB (ID, MC, BZ) values (2, '纸品', '')",
+    "insert into HPHSFF (ID, MC, LB) values (1, '移动加权平均', 1)",
+    "insert into HP (ID, BH, HPLBID, PM, DW, HPHSFFID, HPSXID, JJ, QCJE, ZT) "
+    "values (1, 'A001', 1, '圆珠笔', '支', 1, 1, 1.5, 0, false)",
+    "insert into HP (ID, BH, HPLBID, PM, DW, HPHSFFID, HPSXID, JJ, QCJE, ZT) "
+    "values (2, 'A002', 1, '铅笔', '支', 1, 1, 0.8, 0, false)",
+    "insert into HP (ID, BH, HPLBID, PM, DW, HPHSFFID, HPSXID, JJ, QCJE, ZT) "
+    "values (3, 'B001', 2, '打印纸', '箱', 1, 1, 120, 0, false)",
+    "insert into HP (ID, BH, HPLBID, PM, DW, HPHSFFID, HPSXID, JJ, QCJE, ZT) "
+    "values (4, 'B002', 2, '笔记本', '本', 1, 1, 3.2, 0, true)",
+    "insert into YG (ID, BH, XM, XB, RZRQ, BZ) values (1, '001', '张三', '男', #2024-03-01#, '')",
+};
+} // namespace
+
+Gallery::Gallery() : m_dir(std::make_unique<QTemporaryDir>())
 {
     setWindowTitle(QStringLiteral("JXC 控件示例"));
     setObjectName(QStringLiteral("frmGallery"));
-    fixture::addSampleTables(*m_service);
-    m_goods = new data::DataSet(m_service.get(), ServerObject::Datas, QStringLiteral("DemoHp"), this);
-    m_warehouses = new data::DataSet(m_service.get(), ServerObject::Datas, QStringLiteral("DemoCk"), this);
-    m_goods->open();
-    m_warehouses->open();
-    const std::pair<const char *, const char *> labels[] = {{"BH", "编号"},   {"PM", "品名"},     {"DW", "单位"},
-                                                            {"JJ", "进价"},   {"ZT", "停用"},     {"CKID", "仓库"},
-                                                            {"JDRQ", "建档日期"}, {"BZ", "备注"}, {"ID", "ID"}};
-    for (const auto &[name, label] : labels)
-        m_goods->fieldByName(QLatin1String(name)).setDisplayLabel(QString::fromUtf8(label));
-    m_goods->fieldByName(QStringLiteral("JJ")).setDisplayFormat(QStringLiteral("#,0.00"));
-    m_source = new data::DataSource(m_goods, this);
+    if (!m_dir->isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    m_service = std::make_unique<LocalService>(m_dir->filePath(QStringLiteral("data.db")));
+    if (m_service->login(QStringLiteral("SYS"), QString(), QStringLiteral("gallery")).status != LoginResult::Ok)
+        throw std::runtime_error("cannot log in to the in-process server");
+    addFixtureRows();
+    m_data = std::make_unique<data::TData>(*m_service);
+    m_goods = &m_data->dataSet(QStringLiteral("Hp"));
+    m_categories = &m_data->dataSet(QStringLiteral("Hplb"));
+    m_warehouses = &m_data->dataSet(QStringLiteral("Ck"));
+    m_staff = &m_data->dataSet(QStringLiteral("Yg"));
+    for (data::DataSet *ds : {m_categories, m_warehouses, m_staff, m_goods})
+        ds->open();
+    m_source = &m_data->dataSource(QStringLiteral("sHp"));
+    m_warehouseSource = &m_data->dataSource(QStringLiteral("sCk"));
+    m_staffSource = &m_data->dataSource(QStringLiteral("sYg"));
 
     auto *tabs = new QTabWidget(this);
     tabs->addTab(gridPage(), QStringLiteral("表格"));
@@ -75,7 +102,17 @@ Gallery::Gallery() : m_service(std::make_unique<fixture::FixtureService>())
     resize(900, 560);
 }
 
-Gallery::~Gallery() = default;
+Gallery::~Gallery()
+{
+    // The controls let go of the datasets before the server goes.
+    delete takeCentralWidget();
+}
+
+void Gallery::addFixtureRows()
+{
+    for (const char *statement : kFixtureRows)
+        m_service->execute(ServerObject::Datas, QStringLiteral("pTmp"), QString::fromUtf8(statement));
+}
 
 QWidget *Gallery::gridPage()
 {
@@ -97,21 +134,22 @@ QWidget *Gallery::gridPage()
         if (c.fieldName == QLatin1String("DW"))
             c.pickList = QStringList{QStringLiteral("支"), QStringLiteral("本"), QStringLiteral("箱"),
                                      QStringLiteral("个")};
-        if (c.fieldName == QLatin1String("CKID"))
-            c.alignment = Qt::AlignLeft; // shows the warehouse's name
+        if (c.fieldName == QLatin1String("HPLBID"))
+            c.alignment = Qt::AlignLeft; // shows the category's name
         if (c.fieldName == QLatin1String("ID")) {
             c.readOnly = true;
             c.colour = tcolor::kReadOnly;
         }
     }
     grid->setColumns(columns);
-    grid->setLookup(QStringLiteral("CKID"), m_warehouses, QStringLiteral("ID"), QStringLiteral("MC"));
+    grid->setLookup(QStringLiteral("HPLBID"), m_categories, QStringLiteral("ID"), QStringLiteral("MC"));
     grid->setEnterWalksColumns(true);
+    grid->setAllowInsert(true);
     grid->setCellColourHook([this](int, const GridColumn &, CellColours &colours) {
         if (m_goods->fieldByName(QStringLiteral("ZT")).asBoolean())
             colours.text = Qt::red;
     });
-    auto *hint = new QLabel(QStringLiteral("Enter 逐栏录入; F4 / Alt+↓ 打开输入辅助; 编号栏的 ... 按钮; 红色 = 停用"), page);
+    auto *hint = new QLabel(QStringLiteral("Enter 逐栏录入; 末行按 ↓ 增加新行; F4 / Alt+↓ 打开输入辅助; 编号栏的 ... 按钮; 红色 = 停用"), page);
     connect(grid, &DBGrid::editButtonClicked, this, [this](int) {
         MessageBox::information(this, QStringLiteral("这里打开商品查找窗口。"), QStringLiteral("提示"));
     });
@@ -145,15 +183,15 @@ QWidget *Gallery::editorPage()
     unit->setItems({QStringLiteral("支"), QStringLiteral("本"), QStringLiteral("箱"), QStringLiteral("个")});
     unit->setDataSource(m_source);
     unit->setFieldName(QStringLiteral("DW"));
-    auto *warehouse = new DBLookupComboBox(page);
-    warehouse->setDataSource(m_source);
-    warehouse->setFieldName(QStringLiteral("CKID"));
-    warehouse->setListSource(m_warehouses, QStringLiteral("ID"), QStringLiteral("MC"));
+    auto *category = new DBLookupComboBox(page);
+    category->setDataSource(m_source);
+    category->setFieldName(QStringLiteral("HPLBID"));
+    category->setListSource(m_categories, QStringLiteral("ID"), QStringLiteral("MC"));
     auto *date = new DBDateEdit(page);
-    date->setDataSource(m_source);
-    date->setFieldName(QStringLiteral("JDRQ"));
+    date->setDataSource(m_staffSource);
+    date->setFieldName(QStringLiteral("RZRQ"));
     auto *note = new DBMemo(page);
-    note->setDataSource(m_source);
+    note->setDataSource(m_warehouseSource);
     note->setFieldName(QStringLiteral("BZ"));
     note->setMaximumHeight(60);
     auto *spacing = new DBEdit(page);
@@ -172,9 +210,9 @@ QWidget *Gallery::editorPage()
     form->addRow(QStringLiteral("进价:"), price);
     form->addRow(QString(), stopped);
     form->addRow(unit);
-    form->addRow(QStringLiteral("仓库:"), warehouse);
-    form->addRow(QStringLiteral("建档日期:"), date);
-    form->addRow(QStringLiteral("备注:"), note);
+    form->addRow(QStringLiteral("类别:"), category);
+    form->addRow(QStringLiteral("员工入职日期:"), date);
+    form->addRow(QStringLiteral("仓库说明:"), note);
     form->addRow(QStringLiteral("行距 (9.9):"), spacing);
     form->addRow(QStringLiteral("当前品名:"), shown);
     EnterNavigation::install(page);

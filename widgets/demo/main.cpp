@@ -1,12 +1,20 @@
-// jxc-widgets-demo: the toolkit's gallery on fixture data.
+// jxc-widgets-demo: the toolkit's gallery on the in-process server.
 #include "widgets/Application.h"
 #include "widgets/demo/Gallery.h"
+
+#include <cstdio>
+#include <exception>
 
 int main(int argc, char **argv)
 {
     jxc::Application app(argc, argv);
     jxc::installChineseTranslations(&app);
-    jxc::demo::Gallery gallery;
-    gallery.show();
-    return app.exec();
+    try {
+        jxc::demo::Gallery gallery;
+        gallery.show();
+        return app.exec();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "jxc-widgets-demo: %s\n", e.what());
+        return 1;
+    }
 }
