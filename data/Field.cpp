@@ -6,6 +6,7 @@
 #include "data/Gbk.h"
 
 #include <cmath>
+#include <optional>
 
 namespace jxc::data {
 
@@ -25,6 +26,17 @@ std::optional<bool> parseBoolean(const QString &text)
     if (t == u"否" || t == u"false" || t == u"no" || t == u"0" || t == u"n" || t == u"f")
         return false;
     return std::nullopt;
+}
+
+// What a user typed into a number field: blank is Null (nullopt), anything that is
+// not a number is refused with the message the error table knows.
+std::optional<double> numberFromText(const QString &text)
+{
+    if (const auto parsed = Formatter::parseFloat(text))
+        return parsed;
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    throw DataError(messages::notAFloat(text));
 }
 
 } // namespace
@@ -116,29 +128,19 @@ QVariant Field::coerce(const QVariant &v) const
     case schema::Type::SmallInt: {
         if (id == QMetaType::Bool)
             return qint64(v.toBool() ? 1 : 0);
-        double d = 0;
+        double d = v.toDouble();
         if (isString) {
-            const auto parsed = Formatter::parseFloat(v.toString());
-            if (!parsed) {
-                if (v.toString().trimmed().isEmpty())
-                    return QVariant();
-                throw DataError(messages::notAFloat(v.toString()));
-            }
-            d = *parsed;
-        } else {
-            d = v.toDouble();
+            const auto typed = numberFromText(v.toString());
+            if (!typed)
+                return QVariant();
+            d = *typed;
         }
         return qint64(std::llround(Formatter::roundToDecimals(d, 0)));
     }
     case schema::Type::Double: {
         if (isString) {
-            const auto parsed = Formatter::parseFloat(v.toString());
-            if (!parsed) {
-                if (v.toString().trimmed().isEmpty())
-                    return QVariant();
-                throw DataError(messages::notAFloat(v.toString()));
-            }
-            return *parsed;
+            const auto typed = numberFromText(v.toString());
+            return typed ? QVariant(*typed) : QVariant();
         }
         return v.toDouble();
     }
