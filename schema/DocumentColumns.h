@@ -106,6 +106,14 @@ inline Index documentNumber()
 {
     return index({"DJBH"});
 }
+// Each number once among the real documents of a kind; the parties' opening
+// items (ID <= 0) all carry the same number and stay out.
+inline Index uniqueDocumentNumber()
+{
+    Index ix = unique({"DJBH"});
+    ix.condition = "ID > 0";
+    return ix;
+}
 inline Index lineOrder()
 {
     return index({"ZBID", "HH"});

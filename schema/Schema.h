@@ -44,6 +44,9 @@ struct Column {
 struct Index {
     std::vector<const char *> columns;
     bool unique = false;
+    // SQL over the table's columns: the index holds only these rows, and a unique
+    // one is unique only among them. Empty: every row.
+    const char *condition = "";
 };
 
 struct Table {
@@ -57,8 +60,11 @@ struct Table {
     int columnIndex(QStringView name) const;      // -1 when absent
 };
 
-// Raised version whenever the stored layout changes; the store refuses newer files.
-constexpr int kSchemaVersion = 1;
+// Raised version whenever the stored layout changes; the store refuses newer files
+// and upgrades older ones from kOldestUpgradableVersion on.
+// 2: document numbers unique among the real documents of each kind.
+constexpr int kSchemaVersion = 2;
+constexpr int kOldestUpgradableVersion = 1;
 
 class Catalogue {
 public:

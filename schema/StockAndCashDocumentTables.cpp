@@ -16,7 +16,11 @@ Table stockHeader(const char *name, const char *caption, const char *warehouseLa
 {
     Columns c;
     c << headerStart() << warehouse(warehouseLabel) << extra << total() << remark() << operatorName();
-    return {name, caption, std::move(c), {"ID"}, {documentNumber(), index({"RQ"}), index({"CKID"})}};
+    return {name,
+            caption,
+            std::move(c),
+            {"ID"},
+            {documentNumber(), uniqueDocumentNumber(), index({"RQ"}), index({"CKID"})}};
 }
 
 // Lines of a one-warehouse stock document: amount SL x DJ.
@@ -50,7 +54,7 @@ Table transferHeader()
             "仓库调拨单",
             std::move(c),
             {"ID"},
-            {documentNumber(), index({"RQ"}), index({"DCCID"}), index({"DRCID"})}};
+            {documentNumber(), uniqueDocumentNumber(), index({"RQ"}), index({"DCCID"}), index({"DRCID"})}};
 }
 
 Table transferLines()
@@ -104,7 +108,11 @@ Table cashHeader(const char *name, const char *caption, bool income)
     c << headerStart()
       << (income ? paymentAccount("收款方式", "收款去向") : paymentAccount("付款方式", "付款来源"))
       << text("JSR", 8, "经办人") << total() << remark() << operatorName();
-    return {name, caption, std::move(c), {"ID"}, {documentNumber(), index({"RQ"}), index({"ZHID"})}};
+    return {name,
+            caption,
+            std::move(c),
+            {"ID"},
+            {documentNumber(), uniqueDocumentNumber(), index({"RQ"}), index({"ZHID"})}};
 }
 
 Table cashLines(const char *name, const char *caption, const char *categoryLabel)
@@ -146,7 +154,11 @@ void addStockAndCashDocumentTables(std::vector<Table> &out)
     {
         Columns c;
         c << headerStart() << total() << remark() << operatorName();
-        out.push_back({"CHTJZB", "存货调价单", std::move(c), {"ID"}, {documentNumber(), index({"RQ"})}});
+        out.push_back({"CHTJZB",
+                       "存货调价单",
+                       std::move(c),
+                       {"ID"},
+                       {documentNumber(), uniqueDocumentNumber(), index({"RQ"})}});
     }
     out.push_back(revaluationLines());
     out.push_back(transferHeader());

@@ -11,7 +11,7 @@ namespace {
 // Headers that move money carry ZHID: the account balances are recomputed through it.
 std::vector<Index> headerIndexes(const char *partnerId, bool withWarehouse, bool withAccount = true)
 {
-    std::vector<Index> ix{documentNumber(), index({"RQ"}), index({partnerId})};
+    std::vector<Index> ix{documentNumber(), uniqueDocumentNumber(), index({"RQ"}), index({partnerId})};
     if (withWarehouse) ix.push_back(index({"CKID"}));
     if (withAccount) ix.push_back(index({"ZHID"}));
     return ix;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <sqlite3.h>
 
 using namespace jxc;
 
@@ -20,6 +21,21 @@ constexpr int kGoods = 1000;
 constexpr int kBusyGoodsMovements = 10000;
 
 void exec(store::Database &db, const QString &sql) { db.exec(sql.toUtf8().constData()); }
+
+// One write as the server makes it: a kept statement with bound values.
+void write(store::Database &db, const char *sql, std::initializer_list<qint64> values)
+{
+    sqlite3_stmt *st = db.statements().take(QByteArray(sql));
+    if (!st)
+        db.throwLastError();
+    int i = 0;
+    for (qint64 v : values)
+        sqlite3_bind_int64(st, ++i, v);
+    const int rc = sqlite3_step(st);
+    db.statements().give(st);
+    if (rc != SQLITE_DONE)
+        db.throwLastError();
+}
 
 int historyLines()
 {
@@ -49,18 +65,20 @@ std::unique_ptr<store::Database> buildBooks(const QString &path)
         ++id;
         const bool purchase = id % 2 == 1;
         const int day = 44000 + int(rand.bounded(1000));
-        exec(*db, purchase
-                      ? QStringLiteral("INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (%1, 'P%1', %2, 1, 2, 1, 100)").arg(id).arg(day)
-                      : QStringLiteral("INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (%1, 'S%1', %2, %3, 2, 1, 100)")
-                            .arg(id).arg(day).arg(1 + rand.bounded(50)));
+        if (purchase)
+            write(*db, "INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (?1, 'P' || ?1, ?2, 1, 2, 1, 100)", {id, day});
+        else
+            write(*db, "INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (?1, 'S' || ?1, ?2, ?3, 2, 1, 100)",
+                  {id, day, 1 + qint64(rand.bounded(50))});
         for (int h = 1; h <= 20; ++h) {
             // Goods 1 gets its 10,000 movements first; the rest spread over all goods.
-            const int goods = written < kBusyGoodsMovements ? 1 : 2 + int(rand.bounded(kGoods - 1));
-            exec(*db, purchase
-                          ? QStringLiteral("INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (%1, %2, %3, 1, %4, 10, %5, 100)")
-                                .arg(id).arg(h).arg(day).arg(goods).arg(1 + rand.bounded(20))
-                          : QStringLiteral("INSERT INTO XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL) VALUES (%1, %2, %3, 1, %4, 8, 30, 10, 100)")
-                                .arg(id).arg(h).arg(day).arg(goods));
+            const qint64 goods = written < kBusyGoodsMovements ? 1 : 2 + qint64(rand.bounded(kGoods - 1));
+            if (purchase)
+                write(*db, "INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (?, ?, ?, 1, ?, 10, ?, 100)",
+                      {id, h, day, goods, 1 + qint64(rand.bounded(20))});
+            else
+                write(*db, "INSERT INTO XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL) VALUES (?, ?, ?, 1, ?, 8, 30, 10, 100)",
+                      {id, h, day, goods});
         }
     }
     t.commit();
@@ -87,10 +105,10 @@ void BM_SaveSalesInvoice20Lines(benchmark::State &state)
     for (auto _ : state) {
         const int id = ++b.nextId;
         store::Transaction t(*b.db);
-        exec(*b.db, QStringLiteral("INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (%1, 'B%1', 45000, 3, 2, 1, 600)").arg(id));
+        write(*b.db, "INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (?1, 'B' || ?1, 45000, 3, 2, 1, 600)", {id});
         for (int h = 1; h <= 20; ++h)
-            exec(*b.db, QStringLiteral("INSERT INTO XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL) VALUES (%1, %2, 45000, 1, %3, 1, 30, 10, 100)")
-                            .arg(id).arg(h).arg(2 + rand.bounded(kGoods - 1)));
+            write(*b.db, "INSERT INTO XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL) VALUES (?, ?, 45000, 1, ?, 1, 30, 10, 100)",
+                  {id, h, 2 + qint64(rand.bounded(kGoods - 1))});
         t.commit();
     }
 }
@@ -101,8 +119,8 @@ void BM_BackdatedReceiptOfBusyGoods(benchmark::State &state)
     for (auto _ : state) {
         const int id = ++b.nextId;
         store::Transaction t(*b.db);
-        exec(*b.db, QStringLiteral("INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (%1, 'B%1', 43000, 1, 2, 1, 50)").arg(id));
-        exec(*b.db, QStringLiteral("INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (%1, 1, 43000, 1, 1, 5, 10, 100)").arg(id));
+        write(*b.db, "INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (?1, 'B' || ?1, 43000, 1, 2, 1, 50)", {id});
+        write(*b.db, "INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (?, 1, 43000, 1, 1, 5, 10, 100)", {id});
         t.commit();
     }
 }

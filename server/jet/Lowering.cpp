@@ -134,7 +134,7 @@ bool atMostOneRow(const Query &q)
     if (covered(src.table->key))
         return true;
     for (const schema::Index &index : src.table->indexes)
-        if (index.unique && covered(index.columns))
+        if (index.unique && !*index.condition && covered(index.columns)) // a partial one leaves rows out
             return true;
     return false;
 }

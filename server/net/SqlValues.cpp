@@ -130,14 +130,14 @@ QVariant toStored(const QVariant &value, schema::Type t, const QString &column)
 
 Statement::Statement(store::Database &db, const QString &sql) : m_db(db)
 {
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+    m_stmt = db.statements().take(sql.toUtf8());
+    if (!m_stmt)
         db.throwLastError();
 }
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    m_db.statements().give(m_stmt);
 }
 
 void Statement::bind(int index, const QVariant &v)

@@ -41,12 +41,17 @@ QString row(Touch what, const QString &a, const QString &b = QStringLiteral("0")
     return QStringLiteral("(%1, %2, %3)").arg(int(what)).arg(a, b);
 }
 
+// A goods whose past events may have changed: its history is replayed.
+QString goodsToReplay(const QString &a) { return row(Touch::Goods, a, QStringLiteral("1")); }
+
 // What one table's triggers record: VALUES rows over a row alias R (OLD or NEW),
 // and whole statements for what must be read from other tables.
 struct TableCapture {
     QStringList values;     // rows for both OLD and NEW
     QStringList newValues;  // rows only for NEW (inserted or updated rows)
     QStringList oldValues;  // rows only for OLD (deleted rows)
+    QStringList insertOnly; // rows for inserted rows only
+    QStringList notInsert;  // rows for updated (OLD and NEW) and deleted rows
     QStringList statements; // INSERT ... SELECT over R
     QString updateColumns;  // "UPDATE OF ..." columns; empty for every column
 };
@@ -81,11 +86,17 @@ QHash<QString, TableCapture> buildCaptures()
         l.values << row(Touch::Header, QString::number(headerIndex), "R.ZBID");
         l.newValues << row(Touch::Line, QString::number(i), "R.ZBID");
         if (postsGoods(k.lines)) {
-            l.values << row(Touch::Goods, "R.HPID");
-            // A header change (date, direction, warehouse, deletion) moves all its lines.
-            h.statements << QStringLiteral("INSERT INTO jxc_touched SELECT %1, HPID, 0 FROM %2 WHERE ZBID = R.ID")
+            // An added line is a new event of its goods; a changed or deleted one rewrites its past.
+            l.insertOnly << row(Touch::Goods, "R.HPID") << row(Touch::NewLine, QString::number(i), "R.rowid");
+            l.notInsert << goodsToReplay("R.HPID");
+            // A header change (date, direction, warehouse, deletion) moves all its lines, except
+            // those added in this transaction: they are read with the header as it is at commit.
+            h.statements << QStringLiteral("INSERT INTO jxc_touched SELECT %1, HPID, 1 FROM %2 WHERE ZBID = R.ID "
+                                           "AND rowid NOT IN (SELECT b FROM temp.jxc_touched WHERE what = %3 AND a = %4)")
                                 .arg(int(Touch::Goods))
-                                .arg(lines);
+                                .arg(lines)
+                                .arg(int(Touch::NewLine))
+                                .arg(i);
         }
     }
     for (const PartyRule &r : partyRules())
@@ -101,6 +112,11 @@ QHash<QString, TableCapture> buildCaptures()
         t[QString::fromLatin1(r.header)].values
             << row(partyTouch(r.party), QStringLiteral("R.") + partyTable(r.party).key);
     }
+    const auto totals = totalRules();
+    for (size_t i = 0; i < totals.size(); ++i) {
+        t[QString::fromLatin1(totals[i].lines)].oldValues << row(Touch::LineDeleted, QString::number(i), "R.ZBID");
+        t[QString::fromLatin1(totals[i].header)].values << row(Touch::HeaderWritten, QString::number(i), "R.ID");
+    }
     for (const char *lines : {kReturnLines, kChangeLines})
         t[QString::fromLatin1(lines)].values << row(Touch::ReturnedQty, "R.ZBID", "R.HPID");
 
@@ -111,16 +127,16 @@ QHash<QString, TableCapture> buildCaptures()
     }
     t[QStringLiteral("ZH")].values << row(Touch::Account, "R.ID");
     TableCapture &stock = t[QStringLiteral("HPKC")];
-    stock.values << row(Touch::Goods, "R.HPID");
+    stock.values << goodsToReplay("R.HPID");
     stock.updateColumns = QStringLiteral("CKID, HPID, QCS, JCS");
     TableCapture &goods = t[QStringLiteral("HP")];
-    goods.values << row(Touch::Goods, "R.ID");
+    goods.values << goodsToReplay("R.ID");
     goods.newValues << row(Touch::GoodsStart, "R.ID");
     goods.updateColumns = QStringLiteral("ID, JJ, JJJ, JQJ, QCJE, QCJQJ");
     return t;
 }
 
-QString body(const TableCapture &c, const QStringList &aliases, bool isNew, bool isOld)
+QString body(const TableCapture &c, const QStringList &aliases, bool isInsert, bool isNew, bool isOld)
 {
     QStringList rows;
     QStringList statements;
@@ -130,6 +146,7 @@ QString body(const TableCapture &c, const QStringList &aliases, bool isNew, bool
             mine << c.newValues;
         if (alias == QLatin1String("OLD") && isOld)
             mine << c.oldValues;
+        mine << (isInsert ? c.insertOnly : c.notInsert);
         for (const QString &r : mine)
             rows << QString(r).replace(QLatin1String("R."), alias + QLatin1Char('.'));
         for (const QString &s : c.statements)
@@ -148,19 +165,19 @@ void createTriggers(store::Database &db, const QString &table, const TableCaptur
     struct Event {
         const char *name;
         QStringList aliases;
-        bool isNew, isOld;
+        bool isInsert, isNew, isOld;
     };
     const Event events[] = {
-        {"INSERT", {QStringLiteral("NEW")}, true, false},
-        {"UPDATE", {QStringLiteral("OLD"), QStringLiteral("NEW")}, true, false},
-        {"DELETE", {QStringLiteral("OLD")}, false, true},
+        {"INSERT", {QStringLiteral("NEW")}, true, true, false},
+        {"UPDATE", {QStringLiteral("OLD"), QStringLiteral("NEW")}, false, true, false},
+        {"DELETE", {QStringLiteral("OLD")}, false, false, true},
     };
     for (const Event &e : events) {
         QString event = QString::fromLatin1(e.name);
         if (event == QLatin1String("UPDATE") && !c.updateColumns.isEmpty())
             event += QStringLiteral(" OF ") + c.updateColumns;
         run(db, QStringLiteral("CREATE TEMP TRIGGER jxc_capture_%1_%2 AFTER %3 ON %1 WHEN jxc_capturing() BEGIN %4 END")
-                    .arg(table, QString::fromLatin1(e.name), event, body(c, e.aliases, e.isNew, e.isOld)));
+                    .arg(table, QString::fromLatin1(e.name), event, body(c, e.aliases, e.isInsert, e.isNew, e.isOld)));
     }
 }
 

@@ -13,7 +13,7 @@
 namespace jxc::posting {
 
 enum class Touch : int {
-    Goods = 1,         // a: HPID
+    Goods = 1,         // a: HPID, b: 1 when its history must be replayed, 0 when lines were only added
     Customer = 2,      // a: KH.ID
     Supplier = 3,      // a: GYS.ID
     Account = 4,       // a: ZH.ID
@@ -25,6 +25,9 @@ enum class Touch : int {
     ReturnPrice = 10,  // a: ZBID, b: HPID of a change line whose DJ was changed
     Opening = 11,      // a: opening rule index, b: party ID
     GoodsStart = 12,   // a: HPID whose JQJ, JJ or JJJ the client wrote
+    NewLine = 13,      // a: document kind index of a stock line table, b: rowid of a line inserted
+    LineDeleted = 14,  // a: total rule index, b: ZBID of a line deleted
+    HeaderWritten = 15, // a: total rule index, b: ID of a header inserted, changed or deleted
 };
 
 struct Touched {

@@ -6,7 +6,9 @@
 #include "server/posting/Capture.h"
 #include "server/store/Database.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QPair>
 
 namespace jxc::posting {
@@ -18,6 +20,7 @@ struct Expected {
     QVariant stored;      // Null when the row or the value is missing
     double expected = 0;
     bool missingRow = false; // the row does not exist yet and is to be inserted
+    bool exact = false;      // continued from the stored value: written whenever it differs at all
 };
 
 // The keys whose values are to be computed: (what, a, b) rows of jxc_scope.
@@ -34,7 +37,19 @@ QString inScope(Touch what, const char *column = "a");
 // scope, replayed from each goods' starting values. The client's writes of JQJ,
 // JJ and JJJ (startWritten) become starting values while no document moved them;
 // with persistStart the starting values are kept for later replays.
+// Each replay also stores where the goods ended (see GoodsHistory.h).
 QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, const QSet<qint64> &startWritten);
+
+// The same figures for goods whose transaction only added lines that come after
+// their last event (newLines: document kind index -> rowids of the lines added),
+// continued from the stored state instead of replayed. The candidates that
+// cannot be continued are added to replay.
+QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &candidates,
+                                      const QHash<int, QList<qint64>> &newLines, QSet<qint64> &replay);
+
+struct CostState;
+void appendGoodsFigures(QList<Expected> &out, qint64 goods, const QVariant &jqj, const QVariant &jj,
+                        const QVariant &jjj, const CostState &st);
 
 // KH / GYS QMJE and YXJE, ZH.QMJE, YSJE / YFJE and THSL of the keys in scope.
 QList<Expected> expectedPartyBalances(store::Database &db);

@@ -2,6 +2,7 @@
 
 #include "server/posting/Capture.h"
 #include "server/posting/Expected.h"
+#include "server/posting/GoodsHistory.h"
 #include "server/posting/OpeningItems.h"
 #include "server/posting/PostingRules.h"
 #include "server/posting/Refusals.h"
@@ -16,7 +17,10 @@ namespace {
 // Everything one transaction touched, gathered from the capture rows.
 struct Affected {
     QSet<qint64> goods, customers, suppliers, accounts, startWritten;
+    QSet<qint64> replay;                // goods whose past events may have changed
+    QHash<int, QList<qint64>> newLines; // document kind index -> rowids of stock lines added
     QSet<DocumentKey> headers, deleted, lines, allocations, returned;
+    QSet<DocumentKey> linesDeleted, totalsWritten; // by total rule index
 };
 
 Touch partyTouch(Party p) { return p == Party::Customer ? Touch::Customer : Touch::Supplier; }
@@ -62,6 +66,17 @@ void propagateReturnPrice(store::Database &db, qint64 changeId, qint64 goodsId)
         .run();
 }
 
+// A line deleted without its header (from a list): the header's total follows.
+void restoreTotal(store::Database &db, const TotalRule &r, qint64 id)
+{
+    const QString sum = QStringLiteral("(SELECT total(jet_round(%1, 2)) FROM %2 M WHERE M.ZBID = ?1)")
+                            .arg(QString::fromLatin1(r.amount), QString::fromLatin1(r.lines));
+    Sql(db, QStringLiteral("UPDATE %1 SET JE = %2 WHERE ID = ?1 AND abs(coalesce(JE, 0) - %2) >= 0.005")
+                .arg(QString::fromLatin1(r.header), sum))
+        .bind(1, id)
+        .run();
+}
+
 void syncOpeningOfDocument(store::Database &db, const char *header, qint64 id)
 {
     if (id >= 0)
@@ -86,7 +101,14 @@ Affected gather(store::Database &db)
             throw ServiceError(QStringLiteral("过帐处理没有结束，请检查数据。"));
         for (const Touched &t : rows) {
             switch (t.what) {
-            case Touch::Goods: all.goods.insert(t.a); break;
+            case Touch::Goods:
+                all.goods.insert(t.a);
+                if (t.b)
+                    all.replay.insert(t.a);
+                break;
+            case Touch::NewLine: all.newLines[int(t.a)].append(t.b); break;
+            case Touch::LineDeleted: all.linesDeleted.insert({int(t.a), t.b}); break;
+            case Touch::HeaderWritten: all.totalsWritten.insert({int(t.a), t.b}); break;
             case Touch::Customer: all.customers.insert(t.a); break;
             case Touch::Supplier: all.suppliers.insert(t.a); break;
             case Touch::Account: all.accounts.insert(t.a); break;
@@ -108,6 +130,12 @@ Affected gather(store::Database &db)
                 all.goods.insert(t.a);
                 break;
             }
+        }
+        for (const DocumentKey &k : std::as_const(all.linesDeleted)) {
+            if (all.totalsWritten.contains(k))
+                continue; // the call wrote the header and its total itself
+            restoreTotal(db, totalRules()[size_t(k.first)], k.second);
+            all.totalsWritten.insert(k);
         }
     }
     // A line or header change reaches the parties and accounts its header names now.
@@ -138,7 +166,7 @@ Affected gather(store::Database &db)
     return all;
 }
 
-void fillScope(store::Database &db, const Affected &all)
+void fillScope(store::Database &db, const Affected &all, const QSet<qint64> &replay)
 {
     clearScope(db);
     Sql add(db, QStringLiteral("INSERT OR IGNORE INTO temp.jxc_scope (what, a, b) VALUES (?, ?, ?)"));
@@ -146,7 +174,7 @@ void fillScope(store::Database &db, const Affected &all)
         add.reset();
         add.bind(1, qint64(what)).bind(2, a).bind(3, b).run();
     };
-    for (qint64 v : all.goods) put(Touch::Goods, v, 0);
+    for (qint64 v : replay) put(Touch::Goods, v, 0);
     for (qint64 v : all.customers) put(Touch::Customer, v, 0);
     for (qint64 v : all.suppliers) put(Touch::Supplier, v, 0);
     for (qint64 v : all.accounts) put(Touch::Account, v, 0);
@@ -162,10 +190,15 @@ void post(store::Database &db)
     const Affected all = gather(db);
     refuseOrphanLines(db, all.lines);
     refuseMissingAccounts(db, all.headers);
+    refuseDeletedOrdersInUse(db, all.deleted);
 
-    fillScope(db, all);
+    // Goods that only gained newer lines continue from their stored figures; the
+    // rest replay their history.
+    QSet<qint64> replay = all.replay + all.startWritten;
+    QList<Expected> rows = continuedGoodsFigures(db, all.goods - replay, all.newLines, replay);
+    fillScope(db, all, replay);
     const QList<Expected> parties = expectedPartyBalances(db);
-    QList<Expected> rows = expectedGoodsFigures(db, true, all.startWritten);
+    rows << expectedGoodsFigures(db, true, all.startWritten);
     rows << parties << expectedAccountBalances(db)
          << expectedAllocations(db) << expectedReturnedQuantities(db);
     {
@@ -183,8 +216,7 @@ void install(store::Database &db)
     if (!installCapture(db))
         return;
     createScope(db);
-    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_start "
-                           "(HPID INTEGER PRIMARY KEY, JQJ REAL, JJ REAL, JJJ REAL)"));
+    createGoodsTables(db);
     db.addCommitHook([](store::Database &d) { post(d); });
 }
 

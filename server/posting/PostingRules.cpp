@@ -71,6 +71,21 @@ const OpeningRule kOpenings[] = {
     {Party::Supplier, "GYS", "CGSHZB", "CGLX", "FKQX", "期初应付"},
 };
 
+// Trade lines charge NSL percent of the price; stock lines their quantity at DJ;
+// the revaluation the difference to the old price; cash lines their own amount.
+#define CHARGED "coalesce(M.SL, 0) * coalesce(M.DJ, 0) * coalesce(M.NSL, 0) / 100.0"
+#define AT_PRICE "coalesce(M.SL, 0) * coalesce(M.DJ, 0)"
+
+const TotalRule kTotals[] = {
+    {"CGDDZB", "CGDD", CHARGED},  {"CGSHZB", "CGSH", CHARGED}, {"CGTHZB", "CGTH", CHARGED},
+    {"XSDDZB", "XSDD", CHARGED},  {"XSKDZB", "XSKD", CHARGED}, {"XSTHZB", "XSTH", CHARGED},
+    {"LLZB", "LL", AT_PRICE},     {"TLZB", "TL", AT_PRICE},    {"CPJCZB", "CPJC", AT_PRICE},
+    {"KCPDZB", "KCPD", AT_PRICE}, {"CKDBZB", "CKDB", AT_PRICE}, {"QTKCBDZB", "QTKCBD", AT_PRICE},
+    {"CHTJZB", "CHTJ", "coalesce(M.SL, 0) * (coalesce(M.DJ, 0) - coalesce(M.JDJ, 0))"},
+    {"FYKZZB", "FYKZ", "coalesce(M.JE, 0)"},
+    {"QTSRZB", "QTSR", "coalesce(M.JE, 0)"},
+};
+
 const PartyTable kPartyTables[] = {
     {Party::Customer, "KH", "KHID", "客户"},
     {Party::Supplier, "GYS", "GYSID", "供应商"},
@@ -85,6 +100,7 @@ std::span<const CashRule> cashRules() { return kCash; }
 std::span<const AllocationRule> allocationRules() { return kAllocations; }
 std::span<const OpeningRule> openingRules() { return kOpenings; }
 std::span<const PartyTable> partyTables() { return kPartyTables; }
+std::span<const TotalRule> totalRules() { return kTotals; }
 
 const PartyTable &partyTable(Party p)
 {

@@ -83,6 +83,15 @@ struct PartyTable {
     const char *name;       // 客户 / 供应商
 };
 
+// A header whose JE is the sum of its lines' amounts, each rounded to 2 decimals.
+// The document forms keep it so; the server restores it when a line is deleted on
+// its own (from a list), without the header in the same call.
+struct TotalRule {
+    const char *header;
+    const char *lines;
+    const char *amount; // SQL over M
+};
+
 std::span<const DocumentKind> documentKinds();
 std::span<const StockRule> stockRules();
 std::span<const PartyRule> partyRules();
@@ -90,6 +99,7 @@ std::span<const CashRule> cashRules();
 std::span<const AllocationRule> allocationRules();
 std::span<const OpeningRule> openingRules();
 std::span<const PartyTable> partyTables();
+std::span<const TotalRule> totalRules();
 const PartyTable &partyTable(Party p);
 // Index in documentKinds() of the first kind with this header; -1 when none.
 int documentIndex(const char *header);

@@ -103,7 +103,9 @@ void reconcile(store::Database &db, const QList<Expected> &rows, bool write, QLi
 {
     std::map<QString, std::unique_ptr<Sql>> statements;
     for (const Expected &e : rows) {
-        if (!differs(e.stored, e.expected))
+        const bool different = e.exact ? !e.stored.isValid() || e.stored.isNull() || e.stored.toDouble() != e.expected
+                                       : differs(e.stored, e.expected);
+        if (!different)
             continue;
         if (diffs)
             diffs->append({e.table, keyText(e.key), e.column, e.stored, QVariant(e.expected)});

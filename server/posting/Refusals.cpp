@@ -14,6 +14,25 @@ namespace {
     throw ServiceError(message, ServiceError::Refused);
 }
 
+// An order and the document lines that take goods from it, naming it in DDID.
+struct OrderUse {
+    const char *order;
+    const char *lines;
+};
+
+const OrderUse kOrderUses[] = {
+    {"XSDDZB", "XSKD"},
+    {"CGDDZB", "CGSH"},
+};
+
+const char *headerOfLines(const char *lines)
+{
+    for (const DocumentKind &k : documentKinds())
+        if (k.lines && qstrcmp(k.lines, lines) == 0)
+            return k.header;
+    return nullptr;
+}
+
 } // namespace
 
 void refuseOrphanLines(store::Database &db, const QSet<DocumentKey> &writtenLines)
@@ -109,6 +128,27 @@ void refuseMissingAccounts(store::Database &db, const QSet<DocumentKey> &headers
             q.bind(1, k.second);
             if (q.next())
                 refuse(QStringLiteral("单据的收付款帐户不存在，请选择帐户后再保存！"));
+        }
+    }
+}
+
+void refuseDeletedOrdersInUse(store::Database &db, const QSet<DocumentKey> &deleted)
+{
+    const auto kinds = documentKinds();
+    for (const DocumentKey &k : deleted) {
+        const char *header = kinds[size_t(k.first)].header;
+        for (const OrderUse &u : kOrderUses) {
+            if (qstrcmp(u.order, header) != 0)
+                continue;
+            // A header present again was deleted and saved in the same call: not a deletion.
+            // Lines of a document deleted in this call went with their header.
+            Sql q(db, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 WHERE ID = ?1) AND EXISTS "
+                                     "(SELECT 1 FROM %2 M JOIN %3 Z ON Z.ID = M.ZBID WHERE M.DDID = ?1)")
+                          .arg(QString::fromLatin1(u.order), QString::fromLatin1(u.lines),
+                               QString::fromLatin1(headerOfLines(u.lines))));
+            q.bind(1, k.second);
+            if (q.next() && q.integer(0))
+                refuse(QStringLiteral("已有明细资料,不能删除!"));
         }
     }
 }

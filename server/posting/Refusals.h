@@ -25,4 +25,8 @@ void refuseNegativeAdvances(const QList<Expected> &partyBalances);
 // A cash document whose account does not exist.
 void refuseMissingAccounts(store::Database &db, const QSet<DocumentKey> &headers);
 
+// An order deleted (not saved again in the same call) while lines of an existing
+// invoice or purchase receipt were taken from it (DDID).
+void refuseDeletedOrdersInUse(store::Database &db, const QSet<DocumentKey> &deleted);
+
 } // namespace jxc::posting

@@ -4,12 +4,12 @@ namespace jxc::posting {
 
 Sql::Sql(store::Database &db, const QString &text) : m_db(db)
 {
-    const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+    m_stmt = db.statements().take(text.toUtf8());
+    if (!m_stmt)
         db.throwLastError(text);
 }
 
-Sql::~Sql() { sqlite3_finalize(m_stmt); }
+Sql::~Sql() { m_db.statements().give(m_stmt); }
 
 Sql &Sql::bind(int index, qint64 v)
 {

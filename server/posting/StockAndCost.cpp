@@ -1,5 +1,6 @@
 // Stock per warehouse and the goods' cost and purchase prices, from the lines.
 #include "server/posting/Expected.h"
+#include "server/posting/GoodsHistory.h"
 #include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
 
@@ -28,17 +29,9 @@ QString history()
     const auto rules = stockRules();
     for (size_t i = 0; i < rules.size(); ++i) {
         const StockRule &r = rules[i];
-        parts << movementPart(r, QStringLiteral("M.HPID AS HPID, %1 AS CKID, coalesce(M.RQ, Z.RQ) AS d, "
-                                                "M.rowid AS seq, M.HH AS hh, %2 AS part, %3 * coalesce(M.SL, 0) AS m, "
-                                                "%4 AS c, %5 AS role, %6 AS purchase, coalesce(M.DJ, 0) AS dj")
-                                     .arg(QString::fromLatin1(r.warehouse))
-                                     .arg(i)
-                                     .arg(QString::fromLatin1(r.sign), QString::fromLatin1(r.unitCost))
-                                     .arg(int(r.cost))
-                                     .arg(r.purchasePrice ? 1 : 0));
+        parts << movementPart(r, movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice));
     }
-    return QStringLiteral("SELECT HPID, CKID, m, c, role, purchase, dj FROM (%1) ORDER BY HPID, d, seq, hh, part")
-        .arg(parts.join(QLatin1String(" UNION ALL ")));
+    return QStringLiteral("SELECT * FROM (%1) ORDER BY HPID, d, seq, hh, part").arg(parts.join(QLatin1String(" UNION ALL ")));
 }
 
 struct Start {
@@ -50,12 +43,6 @@ struct Start {
     double startJqj = 0, startJj = 0, startJjj = 0;
     bool hasCostEvents = false, hasPurchases = false;
 };
-
-void createStartTable(store::Database &db)
-{
-    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_start "
-                           "(HPID INTEGER PRIMARY KEY, JQJ REAL, JJ REAL, JJJ REAL)"));
-}
 
 } // namespace
 
@@ -86,7 +73,7 @@ QList<Expected> stockRows(store::Database &db, std::map<std::pair<qint64, qint64
 
 QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, const QSet<qint64> &startWritten)
 {
-    createStartTable(db);
+    createGoodsTables(db);
     QHash<qint64, Start> goods;
     {
         Sql q(db, QStringLiteral("SELECT H.ID, H.JQJ, H.JJ, H.JJJ, coalesce(H.QCJE, 0), coalesce(H.QCJQJ, 0), "
@@ -108,29 +95,9 @@ QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, con
             s.startJjj = q.real(10);
         }
     }
-    struct State {
-        double q = 0, a = 0, jj = 0, jjj = 0;
-        bool started = false;
-    };
-    QHash<qint64, State> state;
-    auto begin = [&](qint64 id, Start &s) -> State & {
-        State &st = state[id];
-        if (!st.started) {
-            st.started = true;
-            st.q = s.openingQty;
-            st.a = (s.openingQty != 0 && s.openingValue != 0) ? s.openingCost : s.startJqj;
-            st.jj = s.startJj;
-            st.jjj = s.startJjj;
-        }
-        return st;
-    };
 
-    struct Event {
-        double m, c, dj;
-        bool setPrice, purchase;
-    };
     // One pass over the lines gives both the stock per warehouse and the cost history.
-    QHash<qint64, QList<Event>> history;
+    QHash<qint64, QList<CostEvent>> history;
     std::map<std::pair<qint64, qint64>, double> moved;
     {
         Sql q(db, posting::history());
@@ -140,7 +107,8 @@ QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, con
             if (role != CostRole::SetPrice && !q.isNull(1))
                 moved[{q.integer(1), q.integer(0)}] += m;
             if (role != CostRole::None)
-                history[q.integer(0)].append({m, q.real(3), q.real(6), role == CostRole::SetPrice, q.integer(5) != 0});
+                history[q.integer(0)].append(
+                    {postingKeyAt(q, 7), m, q.real(3), q.real(6), role == CostRole::SetPrice, q.integer(5) != 0});
         }
     }
     for (auto it = history.cbegin(); it != history.cend(); ++it) {
@@ -148,7 +116,7 @@ QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, con
         if (found == goods.end())
             continue; // lines of goods that no longer exist
         found->hasCostEvents = true;
-        for (const Event &e : it.value())
+        for (const CostEvent &e : it.value())
             found->hasPurchases = found->hasPurchases || e.purchase;
     }
 
@@ -175,37 +143,36 @@ QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, con
         }
     }
 
-    for (auto it = history.cbegin(); it != history.cend(); ++it) {
-        auto found = goods.find(it.key());
-        if (found == goods.end())
-            continue;
-        State &st = begin(it.key(), found.value());
-        for (const Event &e : it.value()) {
-            if (e.setPrice) {
-                st.a = e.dj; // the revaluation sets the new average
-            } else if (e.m > 0) {
-                st.a = st.q <= 1e-9 ? e.c : (st.q * st.a + e.m * e.c) / (st.q + e.m);
-                st.q += e.m;
-            } else {
-                st.q += e.m;
-            }
-            if (e.purchase) {
-                st.jjj = st.jj;
-                st.jj = e.dj;
-            }
-        }
-    }
-
+    // Replay each goods from its starting values. Where the figures are written,
+    // keep where it ended too, so that a later transaction adding only newer lines
+    // can continue from there.
+    if (persistStart)
+        forgetStates(db, QStringLiteral("%1 AND HPID NOT IN (SELECT ID FROM HP)").arg(inScope(Touch::Goods)));
+    Sql keep(db, storeStateQuery());
     QList<Expected> out = stockRows(db, std::move(moved));
     for (auto it = goods.begin(); it != goods.end(); ++it) {
-        Start &s = it.value();
-        State &st = begin(it.key(), s);
-        const QList<QPair<QString, qint64>> key{{QStringLiteral("ID"), it.key()}};
-        out.append({QStringLiteral("HP"), key, QStringLiteral("JQJ"), s.jqj, st.a, false});
-        out.append({QStringLiteral("HP"), key, QStringLiteral("JJ"), s.jj, st.jj, false});
-        out.append({QStringLiteral("HP"), key, QStringLiteral("JJJ"), s.jjj, st.jjj, false});
+        const Start &s = it.value();
+        CostState st;
+        st.q = s.openingQty;
+        st.a = (s.openingQty != 0 && s.openingValue != 0) ? s.openingCost : s.startJqj;
+        st.jj = s.startJj;
+        st.jjj = s.startJjj;
+        for (const CostEvent &e : history.value(it.key()))
+            st.apply(e);
+        if (persistStart)
+            storeState(keep, it.key(), st);
+        appendGoodsFigures(out, it.key(), s.jqj, s.jj, s.jjj, st);
     }
     return out;
+}
+
+void appendGoodsFigures(QList<Expected> &out, qint64 goods, const QVariant &jqj, const QVariant &jj,
+                        const QVariant &jjj, const CostState &st)
+{
+    const QList<QPair<QString, qint64>> key{{QStringLiteral("ID"), goods}};
+    out.append({QStringLiteral("HP"), key, QStringLiteral("JQJ"), jqj, st.a, false});
+    out.append({QStringLiteral("HP"), key, QStringLiteral("JJ"), jj, st.jj, false});
+    out.append({QStringLiteral("HP"), key, QStringLiteral("JJJ"), jjj, st.jjj, false});
 }
 
 } // namespace jxc::posting

@@ -4,6 +4,7 @@
 #include "server/store/JetCollation.h"
 #include "server/store/JetFunctions.h"
 #include "server/store/SchemaDdl.h"
+#include "server/store/SchemaUpgrade.h"
 #include "server/store/SqliteErrors.h"
 
 #include <QFile>
@@ -55,9 +56,10 @@ QSet<QByteArray> existingObjects(sqlite3 *db)
     return names;
 }
 
-// Creates what the catalogue has and the file lacks: everything on a new file;
-// on our own file only tables and indexes added at the same schema version.
-void createSchema(sqlite3 *db)
+// Creates what the catalogue has and the file lacks, in one transaction:
+// everything on a new file; on our own file the tables and indexes added since
+// its version (the upgrade), which then becomes this program's version.
+void createSchema(sqlite3 *db, const QString &path)
 {
     const auto objects = schemaObjects(schema::Catalogue::instance());
     const QSet<QByteArray> existing = existingObjects(db);
@@ -68,6 +70,7 @@ void createSchema(sqlite3 *db)
         return;
     run(db, "BEGIN IMMEDIATE");
     try {
+        refuseUnbuildableUniqueIndexes(db, existing, path);
         for (const SchemaObject &object : objects)
             run(db, object.sql.c_str());
         run(db, QByteArray("PRAGMA application_id = " + QByteArray::number(kApplicationId)).constData());
@@ -87,12 +90,13 @@ Database::~Database()
 {
     while (m_depth > 0)
         rollback();
+    m_statements.clear();
     sqlite3_close_v2(m_db);
 }
 
 std::unique_ptr<Database> Database::open(const QString &path)
 {
-    inspectDatabaseFile(path); // refuses a foreign or newer file before anything is written
+    inspectDatabaseFile(path); // refuses a foreign, newer or too old file before anything is written
     const bool existed = QFile::exists(path);
 
     sqlite3 *db = nullptr;
@@ -110,9 +114,9 @@ std::unique_ptr<Database> Database::open(const QString &path)
         database->exec("PRAGMA journal_mode = WAL");
         database->exec("PRAGMA synchronous = FULL");
         database->exec("PRAGMA cell_size_check = ON");
-        // On our own file this adds only tables and indexes that the catalogue
-        // gained at the same schema version.
-        createSchema(db);
+        // On our own file this adds only the tables and indexes that the
+        // catalogue gained since the file's version.
+        createSchema(db, path);
     } catch (...) {
         database.reset();
         if (!existed) {
@@ -133,7 +137,7 @@ std::unique_ptr<Database> Database::openInMemory()
     }
     std::unique_ptr<Database> database(new Database(db, QString()));
     configure(db);
-    createSchema(db);
+    createSchema(db, QString());
     return database;
 }
 

@@ -4,6 +4,7 @@
 // text as UTF-8 under one case-insensitive, pinyin-ordered collation.
 
 #include "server/api/Service.h"
+#include "server/store/StatementCache.h"
 
 #include <QString>
 #include <functional>
@@ -16,8 +17,10 @@ namespace jxc::store {
 
 class Database {
 public:
-    // Opens FILE; creates the schema when the file is new or empty. A file of a newer
-    // schema version, or not ours, is refused with ServiceError and left untouched.
+    // Opens FILE; creates the schema when the file is new or empty and upgrades one
+    // of an earlier version in one transaction. A file of a newer schema version,
+    // not ours, or that the upgrade cannot take is refused with ServiceError and
+    // left untouched.
     static std::unique_ptr<Database> open(const QString &path);
     // A private in-memory database with the schema (tests).
     static std::unique_ptr<Database> openInMemory();
@@ -33,6 +36,9 @@ public:
 
     // Runs plain SQLite text (no results); throws ServiceError mapped to the client's texts.
     void exec(const char *sql);
+
+    // Prepared statements kept for reuse on this connection.
+    StatementCache &statements() { return m_statements; }
 
     // Transactions nest by savepoints; the outermost one is BEGIN IMMEDIATE.
     void begin();
@@ -56,6 +62,7 @@ private:
     Database(sqlite3 *db, QString path);
     void finishRollback();
     sqlite3 *m_db = nullptr;
+    StatementCache m_statements{m_db};
     QString m_path;
     int m_depth = 0;
     std::vector<std::function<void(Database &)>> m_commitHooks, m_rollbackHooks;

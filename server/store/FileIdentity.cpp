@@ -104,8 +104,7 @@ FileState inspectDatabaseFile(const QString &path)
                                .arg(id.version)
                                .arg(schema::kSchemaVersion),
                            ServiceError::Refused);
-    if (id.version < schema::kSchemaVersion)
-        // No older layout has ever been released, so there is nothing to upgrade from.
+    if (id.version < schema::kOldestUpgradableVersion)
         throw ServiceError(QStringLiteral("数据库“%1”的数据结构版本 %2 无法升级到 %3，文件未做任何改动。"
                                           "(%1 has schema version %2, which cannot be upgraded to %3; "
                                           "it was left unchanged.)")
@@ -113,7 +112,7 @@ FileState inspectDatabaseFile(const QString &path)
                                .arg(id.version)
                                .arg(schema::kSchemaVersion),
                            ServiceError::Refused);
-    return FileState::Ours;
+    return id.version < schema::kSchemaVersion ? FileState::Older : FileState::Ours;
 }
 
 } // namespace jxc::store

@@ -14,9 +14,11 @@ enum class FileState {
     Missing, // no file, or an empty one: the schema is created
     Blank,   // an SQLite database without any object or identity: the schema is created
     Ours,    // our database at this program's schema version
+    Older,   // our database at an earlier version that opening upgrades
 };
 
-// Throws ServiceError (Refused) for a foreign, damaged or newer file.
+// Throws ServiceError (Refused) for a foreign, damaged or newer file, and for one
+// older than schema::kOldestUpgradableVersion.
 FileState inspectDatabaseFile(const QString &path);
 
 } // namespace jxc::store

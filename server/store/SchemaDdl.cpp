@@ -68,22 +68,16 @@ std::string columnDefinition(const Table &table, const Column &column)
     return def;
 }
 
-std::string indexName(const Table &table, const std::vector<const char *> &columns, bool key)
-{
-    std::string name = std::string(table.name) + (key ? "_key" : "_ix");
-    if (!key)
-        for (const char *c : columns)
-            name += std::string("_") + c;
-    return name;
-}
-
-std::string indexStatement(const Table &table, const std::vector<const char *> &columns, bool unique, bool key)
+std::string indexStatement(const Table &table, const schema::Index &index, const std::string &name)
 {
     std::vector<std::string> cols;
-    for (const char *c : columns)
+    for (const char *c : index.columns)
         cols.push_back(quoted(c));
-    return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + quoted(indexName(table, columns, key))
+    std::string sql = std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + quoted(name)
         + " ON " + quoted(table.name) + " (" + joined(cols, ", ") + ")";
+    if (*index.condition)
+        sql += std::string(" WHERE ") + index.condition;
+    return sql;
 }
 
 // The one-column integer key ID, which the store numbers when a row comes without it.
@@ -96,6 +90,15 @@ const Column *numberedId(const Table &table)
 }
 
 } // namespace
+
+std::string indexName(const Table &table, const schema::Index &index)
+{
+    std::string name = std::string(table.name) + "_ix";
+    for (const char *c : index.columns)
+        name += std::string("_") + c;
+    // Its own name: a partial index may stand beside a full one on the same columns.
+    return *index.condition ? name + "_partial" : name;
+}
 
 bool isDateOnlyColumn(const Column &column)
 {
@@ -114,10 +117,12 @@ std::vector<SchemaObject> tableObjects(const Table &table)
     const std::string t = quoted(table.name);
     out.push_back({table.name, "CREATE TABLE IF NOT EXISTS " + t + " (\n  " + joined(defs, ",\n  ") + "\n)"});
 
-    if (!table.key.empty())
-        out.push_back({indexName(table, table.key, true), indexStatement(table, table.key, true, true)});
+    if (!table.key.empty()) {
+        const std::string name = std::string(table.name) + "_key";
+        out.push_back({name, indexStatement(table, schema::Index{table.key, true}, name)});
+    }
     for (const schema::Index &index : table.indexes)
-        out.push_back({indexName(table, index.columns, false), indexStatement(table, index.columns, index.unique, false)});
+        out.push_back({indexName(table, index), indexStatement(table, index, indexName(table, index))});
 
     // Normalise what a write left: yes/no to 0/1, document dates to the date.
     std::vector<std::string> conditions, settings, columns;

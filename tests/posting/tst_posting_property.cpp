@@ -85,7 +85,10 @@ public:
     {
         const GoodsKind &k = kGoodsKinds[pick(int(std::size(kGoodsKinds)))];
         const qint64 id = nextId(k.header);
-        const int day = between(1, 30);
+        // Mostly today, as in daily work (lines then continue the goods' history); else back-dated.
+        if (pick(8) == 0 && m_today < 30)
+            ++m_today;
+        const int day = pick(3) ? m_today : between(1, m_today);
         QString head = fill(QString::fromLatin1(k.headExtra));
         QStringList out{ins(k.header, QStringLiteral("ID=%1, DJBH='R%1', RQ=@%2, JE=%3%4")
                                           .arg(id).arg(day).arg(between(0, 300))
@@ -228,6 +231,7 @@ public:
 private:
     store::Database &m_db;
     QRandomGenerator m_rand;
+    int m_today = 1;
 };
 
 } // namespace

@@ -34,6 +34,28 @@ QStringList sell(int id, int day, double sl, double price, double cost, int good
                {QStringLiteral("CKID=1, HPID=%1, SL=%2, DJ=%3, CBDJ=%4, NSL=100").arg(goods).arg(sl).arg(price).arg(cost)});
 }
 
+// Orders of goods 1 by customer 1 and from supplier 1.
+QStringList salesOrder(int id)
+{
+    return doc("XSDDZB", "XSDD", id, 1, "KHID=1, JE=50", {"HPID=1, SL=5, DJ=10, NSL=100"});
+}
+
+QStringList purchaseOrder(int id)
+{
+    return doc("CGDDZB", "CGDD", id, 1, "GYSID=1, JE=50", {"HPID=1, SL=5, DJ=10, NSL=100"});
+}
+
+// An invoice or a purchase receipt whose line was taken from the order with ID `order`.
+QStringList invoiceFromOrder(int id, int order)
+{
+    return sell(id, 2, 3, 50, 0) << upd("XSKD", QStringLiteral("DDID=%1").arg(order), QStringLiteral("ZBID=%1").arg(id));
+}
+
+QStringList receiptFromOrder(int id, int order)
+{
+    return buy(id, 2, 5, 10) << upd("CGSH", QStringLiteral("DDID=%1").arg(order), QStringLiteral("ZBID=%1").arg(id));
+}
+
 QStringList receipt(int id, int day, double je, const QList<QPair<int, double>> &allocations, int customer = 1)
 {
     QStringList lines;
@@ -287,10 +309,57 @@ QList<Scenario> scenarios()
         {"a cash document without an account refused",
          {{doc("FYKZZB", "FYKZ", 1, 1, "SFKFSID=1, ZHID=9, JE=30", {"SRZCLBID=1, JE=30"}), "帐户不存在"}},
          {rowCount("FYKZZB", "1=1", 0), account(1, 1000)}},
+        {"sales order in use: its deletion refused, nothing deleted",
+         {{salesOrder(1)}, {invoiceFromOrder(1, 1)}, {{del("XSDDZB", "ID=1")}, "已有明细资料,不能删除!"}},
+         {rowCount("XSDDZB", "ID=1", 1), rowCount("XSDD", "ZBID=1", 1), rowCount("XSKD", "DDID=1", 1)}},
+        {"sales order deleted once its invoice is",
+         {{salesOrder(1)}, {invoiceFromOrder(1, 1)}, {{del("XSKDZB", "ID=1")}}, {{del("XSDDZB", "ID=1")}}},
+         {rowCount("XSDDZB", "ID=1", 0), rowCount("XSDD", "ZBID=1", 0)}},
+        {"sales order deleted in the call that deletes its invoice",
+         {{salesOrder(1)}, {invoiceFromOrder(1, 1)}, {{del("XSKDZB", "ID=1"), del("XSDDZB", "ID=1")}}},
+         {rowCount("XSDDZB", "ID=1", 0), rowCount("XSDD", "ZBID=1", 0), rowCount("XSKD", "1=1", 0)}},
+        {"purchase order in use refused, deleted once its receipt is",
+         {{purchaseOrder(1)}, {receiptFromOrder(1, 1)},
+          {{del("CGDDZB", "ID=1")}, "已有明细资料,不能删除!"},
+          {{del("CGSHZB", "ID=1")}},
+          {{del("CGDDZB", "ID=1")}}},
+         {rowCount("CGDDZB", "ID=1", 0), rowCount("CGDD", "ZBID=1", 0), stock(1, 1, 0)}},
+        {"order in use deleted and saved again in one call",
+         {{salesOrder(1)}, {invoiceFromOrder(1, 1)},
+          {{del("XSDDZB", "ID=1"), salesOrder(1).first()}}}, // the header alone: its lines stay
+         {rowCount("XSDDZB", "ID=1", 1), rowCount("XSDD", "ZBID=1", 1)}},
+        {"orders without references deleted with their lines",
+         {{salesOrder(1)}, {purchaseOrder(1)}, {invoiceFromOrder(1, 2)}, // another order's ID
+          {{del("XSDDZB", "ID=1"), del("CGDDZB", "ID=1")}}},
+         {rowCount("XSDDZB", "1=1", 0), rowCount("XSDD", "1=1", 0), rowCount("CGDDZB", "1=1", 0),
+          rowCount("CGDD", "1=1", 0)}},
         {"header and lines saved in two steps of one call",
          {{QStringList{ins("CGSH", "ZBID=1, HH=1, RQ=@1, CKID=1, HPID=2, SL=4, DJ=3, NSL=100")}
            + QStringList{ins("CGSHZB", "ID=1, DJBH='D1', RQ=@1, GYSID=1, CGLX=2, CKID=1, JE=12")}}},
          {stock(1, 2, 4), goods("JQJ", 2, 3), supplier("QMJE", 1, 12)}},
+        {"a same-day line stored before the goods' last event takes its place in the history",
+         {{buy(1, 5, 10, 10)}, {buy(2, 5, 10, 20)}, // CGSH rows 1 and 2
+          {sell(1, 5, 15, 30, 0)},                  // XSKD row 1: posts between the two receipts
+          {buy(3, 6, 10, 30)}},                     // a later day: continues from the stored figures
+         {stock(1, 1, 15),         // 10 + 10 - 15 + 10
+          goods("JQJ", 1, 26.66667)}}, // 10 @ 10; sell 15: -5; 10 @ 20 after a shortage: 20, 5 left;
+                                       // 10 @ 30: (5 * 20 + 300) / 15
+        {"a line deleted on its own: the header total and the balances follow",
+         {{doc("XSKDZB", "XSKD", 1, 1, "KHID=1, XSLX=2, CKID=1, JE=130",
+               {"CKID=1, HPID=1, SL=2, DJ=40, CBDJ=0, NSL=100", "CKID=1, HPID=2, SL=1, DJ=50, CBDJ=0, NSL=100"})},
+          {{del("XSKD", "ZBID=1 AND HH=2")}},
+          {doc("FYKZZB", "FYKZ", 1, 1, "SFKFSID=1, ZHID=1, JE=15.56",
+               {"SRZCLBID=1, JE=10", "SRZCLBID=1, JE=5.555"})},
+          {{del("FYKZ", "ZBID=1 AND HH=1")}}},
+         {{"XSKDZB", "JE", "ID=1", 80}, // 2 x 40 left
+          customer("QMJE", 1, 80), stock(1, 1, -2), stock(1, 2, 0),
+          {"FYKZZB", "JE", "ID=1", 5.56}, // 5.555 rounded to cents
+          account(1, 994.44)}},           // 1000 - 5.56
+        {"a line deleted with its header in the same call keeps the total the call wrote",
+         {{doc("XSKDZB", "XSKD", 1, 1, "KHID=1, XSLX=2, CKID=1, JE=130",
+               {"CKID=1, HPID=1, SL=2, DJ=40, CBDJ=0, NSL=100", "CKID=1, HPID=2, SL=1, DJ=50, CBDJ=0, NSL=100"})},
+          {{del("XSKD", "ZBID=1 AND HH=2"), upd("XSKDZB", "JE=75", "ID=1")}}},
+         {{"XSKDZB", "JE", "ID=1", 75}, customer("QMJE", 1, 75)}},
     };
 }
 

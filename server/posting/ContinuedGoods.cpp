@@ -1,0 +1,126 @@
+// Stock and cost of goods whose transaction only added lines after their last
+// event (the everyday sale or receipt): continued from the figures stored after
+// that event, so a save costs the same on a long history as on a short one.
+#include "server/posting/Expected.h"
+#include "server/posting/GoodsHistory.h"
+#include "server/posting/PostingRules.h"
+#include "server/posting/Sql.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <map>
+
+namespace jxc::posting {
+
+namespace {
+
+struct NewEvent {
+    qint64 goods = 0;
+    qint64 warehouse = 0;
+    bool movesStock = false; // a warehouse to move, and not a revaluation
+    bool costs = false;      // takes part in the cost
+    CostEvent event;
+};
+
+// The added lines of one line table, through each stock rule of that table.
+void readNewEvents(store::Database &db, const char *lines, const QList<qint64> &rowids, QList<NewEvent> &out)
+{
+    QStringList ids;
+    for (qint64 id : rowids)
+        ids << QString::number(id);
+    const QString list = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+    const auto rules = stockRules();
+    for (size_t i = 0; i < rules.size(); ++i) {
+        const StockRule &r = rules[i];
+        if (qstrcmp(r.lines, lines) != 0)
+            continue;
+        Sql q(db, QStringLiteral("SELECT %1 FROM %2 M CROSS JOIN %3 Z ON Z.ID = M.ZBID "
+                                 "WHERE Z.RQ IS NOT NULL AND M.HPID IS NOT NULL "
+                                 "AND M.rowid IN (SELECT value FROM json_each(?))")
+                      .arg(movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice),
+                           QString::fromLatin1(r.lines), QString::fromLatin1(r.header)));
+        q.bind(1, list);
+        while (q.next()) {
+            NewEvent e;
+            e.goods = q.integer(0);
+            e.movesStock = r.cost != CostRole::SetPrice && !q.isNull(1);
+            e.warehouse = e.movesStock ? q.integer(1) : 0;
+            e.costs = r.cost != CostRole::None;
+            e.event = {postingKeyAt(q, 7), q.real(2), q.real(3), q.real(6), r.cost == CostRole::SetPrice, r.purchasePrice};
+            out.append(e);
+        }
+    }
+}
+
+} // namespace
+
+QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &candidates,
+                                      const QHash<int, QList<qint64>> &newLines, QSet<qint64> &replay)
+{
+    QList<Expected> out;
+    if (candidates.isEmpty())
+        return out;
+    createGoodsTables(db);
+
+    QList<NewEvent> events;
+    const auto kinds = documentKinds();
+    for (auto it = newLines.cbegin(); it != newLines.cend(); ++it)
+        readNewEvents(db, kinds[size_t(it.key())].lines, it.value(), events);
+    std::map<qint64, QList<const NewEvent *>> byGoods;
+    for (const NewEvent &e : events)
+        if (candidates.contains(e.goods))
+            byGoods[e.goods].append(&e);
+
+    Sql goods(db, QStringLiteral("SELECT H.JQJ, H.JJ, H.JJJ, EXISTS (SELECT 1 FROM jxc_goods_start S WHERE S.HPID = H.ID) "
+                                 "FROM HP H WHERE H.ID = ?"));
+    Sql stored(db, stateQuery());
+    Sql stock(db, QStringLiteral("SELECT JCS FROM HPKC WHERE CKID = ? AND HPID = ?"));
+    Sql keep(db, storeStateQuery());
+    for (auto &[id, mine] : byGoods) {
+        std::sort(mine.begin(), mine.end(), [](const NewEvent *x, const NewEvent *y) { return x->event.key < y->event.key; });
+        goods.reset();
+        goods.bind(1, id);
+        std::optional<CostState> st;
+        // The stored state is trusted only where it agrees with what HP shows.
+        if (goods.next() && goods.integer(3))
+            st = storedState(stored, id);
+        if (!st || differs(goods.value(0), st->a) || differs(goods.value(1), st->jj) || differs(goods.value(2), st->jjj)) {
+            replay.insert(id);
+            continue;
+        }
+        bool later = true;
+        std::map<qint64, double> moved;
+        for (const NewEvent *e : mine) {
+            if (e->movesStock)
+                moved[e->warehouse] += e->event.m;
+            if (!e->costs)
+                continue;
+            if (st->last && !(*st->last < e->event.key)) {
+                later = false; // back-dated, or stored before a line of the same day
+                break;
+            }
+            st->apply(e->event);
+        }
+        QList<Expected> rows;
+        for (const auto &[warehouse, m] : moved) {
+            stock.reset();
+            stock.bind(1, warehouse).bind(2, id);
+            if (!stock.next() || stock.isNull(0)) {
+                later = false; // a new stock row: the replay finds every movement into it
+                break;
+            }
+            rows.append({QStringLiteral("HPKC"), {{QStringLiteral("CKID"), warehouse}, {QStringLiteral("HPID"), id}},
+                         QStringLiteral("JCS"), stock.value(0), stock.real(0) + m, false, true});
+        }
+        if (!later) {
+            replay.insert(id);
+            continue;
+        }
+        out << rows;
+        storeState(keep, id, *st);
+        appendGoodsFigures(out, id, goods.value(0), goods.value(1), goods.value(2), *st);
+    }
+    return out;
+}
+
+} // namespace jxc::posting

@@ -1,0 +1,106 @@
+#include "server/posting/GoodsHistory.h"
+
+#include "server/posting/Sql.h"
+
+#include <limits>
+
+namespace jxc::posting {
+
+void CostState::apply(const CostEvent &e)
+{
+    if (e.setPrice) {
+        a = e.price; // the revaluation sets the new average
+    } else if (e.m > 0) {
+        // A receipt after the stock ran out sets the cost; otherwise it blends in.
+        a = q <= 1e-9 ? e.cost : (q * a + e.m * e.cost) / (q + e.m);
+        q += e.m;
+    } else {
+        q += e.m; // issues at the current average
+    }
+    if (e.purchase) {
+        jjj = jj;
+        jj = e.price;
+    }
+    last = e.key;
+}
+
+QString movementColumns(int part, const char *warehouse, const char *sign, const char *unitCost, int role,
+                        bool purchasePrice)
+{
+    return QStringLiteral("M.HPID AS HPID, %1 AS CKID, %3 * coalesce(M.SL, 0) AS m, %4 AS c, %5 AS role, "
+                          "%6 AS purchase, coalesce(M.DJ, 0) AS dj, "
+                          "coalesce(M.RQ, Z.RQ) AS d, M.rowid AS seq, M.HH AS hh, %2 AS part")
+        .arg(QString::fromLatin1(warehouse))
+        .arg(part)
+        .arg(QString::fromLatin1(sign), QString::fromLatin1(unitCost))
+        .arg(role)
+        .arg(purchasePrice ? 1 : 0);
+}
+
+PostingKey postingKeyAt(const Sql &q, int first)
+{
+    // SQLite sorts a missing line number before every number.
+    const double lineNo = q.isNull(first + 2) ? -std::numeric_limits<double>::infinity() : q.real(first + 2);
+    return {q.real(first), q.integer(first + 1), lineNo, int(q.integer(first + 3))};
+}
+
+void createGoodsTables(store::Database &db)
+{
+    // Starting values entered before the goods had documents.
+    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_start "
+                           "(HPID INTEGER PRIMARY KEY, JQJ REAL, JJ REAL, JJJ REAL)"));
+    // The running figures after each goods' last cost event (D, SEQ, HH, PART; Null when none).
+    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_replay "
+                           "(HPID INTEGER PRIMARY KEY, Q REAL NOT NULL, A REAL NOT NULL, JJ REAL NOT NULL, "
+                           "JJJ REAL NOT NULL, D REAL, SEQ INTEGER, HH REAL, PART INTEGER)"));
+}
+
+QString stateQuery()
+{
+    return QStringLiteral("SELECT Q, A, JJ, JJJ, D, SEQ, HH, PART FROM jxc_goods_replay WHERE HPID = ?");
+}
+
+std::optional<CostState> storedState(Sql &select, qint64 goods)
+{
+    select.reset();
+    select.bind(1, goods);
+    if (!select.next())
+        return std::nullopt;
+    CostState s;
+    s.q = select.real(0);
+    s.a = select.real(1);
+    s.jj = select.real(2);
+    s.jjj = select.real(3);
+    if (!select.isNull(4))
+        s.last = postingKeyAt(select, 4);
+    return s;
+}
+
+QString storeStateQuery()
+{
+    return QStringLiteral("INSERT OR REPLACE INTO jxc_goods_replay (HPID, Q, A, JJ, JJJ, D, SEQ, HH, PART) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+void storeState(Sql &upsert, qint64 goods, const CostState &s)
+{
+    upsert.reset();
+    upsert.bind(1, goods).bind(2, s.q).bind(3, s.a).bind(4, s.jj).bind(5, s.jjj);
+    if (s.last) {
+        upsert.bind(6, s.last->date).bind(7, s.last->seq).bind(9, qint64(s.last->part));
+        if (s.last->lineNo == -std::numeric_limits<double>::infinity())
+            upsert.bindNull(8);
+        else
+            upsert.bind(8, s.last->lineNo);
+    } else {
+        upsert.bindNull(6).bindNull(7).bindNull(8).bindNull(9);
+    }
+    upsert.run();
+}
+
+void forgetStates(store::Database &db, const QString &goodsCondition)
+{
+    run(db, QStringLiteral("DELETE FROM jxc_goods_replay WHERE HPID %1").arg(goodsCondition));
+}
+
+} // namespace jxc::posting
