@@ -1,5 +1,7 @@
 #include "schema/Datasets.h"
 
+#include <string>
+
 namespace jxc::schema {
 
 namespace {
@@ -172,10 +174,16 @@ const char *const kQtsrzb = "select Z.*, S.MC as aSFKFSMC, H.MC as aZHMC from QT
 const char *const kYhckqk = "select Z.*, ZC.MC as aZCZHMC, ZR.MC as aZRZHMC from YHCKQK Z, ZH ZC, ZH ZR, Z left join ZC on Z.ZCZHID = ZC.ID, Z left join ZR on Z.ZRZHID = ZR.ID ";
 const char *const kXsskLines = "select M.*, D.DJBH as aDDBH, D.RQ+D.SKQX as aSKQX, D.JE as aDDJE, D.YSJE - M.JE as aYSJE, D.JE - D.YSJE + M.JE as aMSJE from XSSK M, XSKDZB D, M inner join D on M.DDID=D.ID ";
 const char *const kCgfkLines = "select M.*, D.DJBH as aDDBH, D.RQ as aDDRQ, D.JE as aDDJE, D.YFJE - M.JE as aYFJE, D.JE - D.YFJE + M.JE as aMFJE from CGFK M, CGSHZB D, M inner join D on M.DDID=D.ID ";
-// Pickers: orders whose execution was not stopped; every invoice and receipt.
-const char *const kCgddHelp = "select Z.*, iif(Z.ZT,'是','否') as aZT, K.BH as aGYSBH, K.MC as aGYSMC from CGDDZB Z, GYS K, Z inner join K on Z.GYSID = K.ID where not Z.ZT";
-const char *const kXsddHelp = "select Z.*, iif(Z.ZT,'是','否') as aZT, K.BH as aKHBH, K.MC as aKHMC from XSDDZB Z, KH K, Z inner join K on Z.KHID = K.ID where not Z.ZT";
+// Pickers: orders whose execution was not stopped and that still have a line not
+// fully delivered (received); invoices and receipts without the parties' opening items.
+const char *const kCgddHelp = "select Z.*, iif(Z.ZT,'是','否') as aZT, K.BH as aGYSBH, K.MC as aGYSMC from CGDDZB Z, GYS K, Z inner join K on Z.GYSID = K.ID where not Z.ZT and Z.ID in (select M.ZBID from CGDD M where M.SL > iif(isnull((select sum(SL) from CGSH where DDID = M.ZBID and HPID = M.HPID)), 0, (select sum(SL) from CGSH where DDID = M.ZBID and HPID = M.HPID)))";
+const char *const kXsddHelp = "select Z.*, iif(Z.ZT,'是','否') as aZT, K.BH as aKHBH, K.MC as aKHMC from XSDDZB Z, KH K, Z inner join K on Z.KHID = K.ID where not Z.ZT and Z.ID in (select M.ZBID from XSDD M where M.SL > iif(isnull((select sum(SL) from XSKD where DDID = M.ZBID and HPID = M.HPID)), 0, (select sum(SL) from XSKD where DDID = M.ZBID and HPID = M.HPID)))";
 // clang-format on
+
+std::string withoutOpeningItems(const char *list)
+{
+    return std::string(list) + "where Z.ID > 0";
+}
 
 void addDataModule(std::vector<Dataset> &out)
 {
@@ -270,10 +278,10 @@ void addDataModule(std::vector<Dataset> &out)
     l.lines("Qtsr", "QTSR", cashLineQuery("QTSR"));
     opens(l.header("Qtsrzb", "QTSRZB", kQtsrzb), {"Sfkfs"});
     opens(l.header("Yhckqk", "YHCKQK", kYhckqk), {"Zh"});
-    l.table("XskdHelp", "XSKDZB", kXskdzb);
+    l.table("XskdHelp", "XSKDZB", withoutOpeningItems(kXskdzb).c_str());
     l.freeSql("XsSkgc", "pTmp");
     l.freeSql("CgFkgc", "pTmp");
-    l.table("CgshHelp", "CGSHZB", kCgshzb);
+    l.table("CgshHelp", "CGSHZB", withoutOpeningItems(kCgshzb).c_str());
     withAmount(l.lines("Thgc", "THGC", goodsLineQuery("THGC")));
     l.freeSql("QtkcbdHpHelp", "pTmp");
     l.freeSql("XsThgc", "pTmp");

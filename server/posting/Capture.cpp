@@ -194,6 +194,8 @@ bool installCapture(store::Database &db)
         != SQLITE_OK)
         db.throwLastError(QStringLiteral("jxc_capturing"));
     run(db, QStringLiteral("CREATE TEMP TABLE jxc_touched (what INTEGER NOT NULL, a INTEGER, b INTEGER)"));
+    // A header's trigger looks up the lines added before it: keep that a lookup in a large transaction.
+    run(db, QStringLiteral("CREATE INDEX temp.jxc_touched_key ON jxc_touched (what, a, b)"));
     const QHash<QString, TableCapture> captures = buildCaptures();
     for (auto it = captures.begin(); it != captures.end(); ++it)
         createTriggers(db, it.key(), it.value());

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void concurrentWriters();
     void maintenance_data() { addTransportRows(); }
     void maintenance();
+    void pickers_data();
+    void pickers();
     void unknownProviderRefused_data() { addTransportRows(); }
     void unknownProviderRefused();
 };
@@ -395,6 +397,45 @@ void TestProviders::maintenance()
     net::Statement count(*copy, "SELECT count(*) FROM DQ");
     QVERIFY(count.step());
     QCOMPARE(count.column(0).toInt(), 7);
+}
+
+void TestProviders::pickers_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QList<qint64>>("offered");
+    QTest::newRow("sales orders: open, not stopped, not fully delivered") << "pXsddHelp" << QList<qint64>{1};
+    QTest::newRow("purchase orders: open, not stopped, not fully received") << "pCgddHelp" << QList<qint64>{1};
+    QTest::newRow("invoices: no opening item") << "pXskdHelp" << QList<qint64>{1};
+    QTest::newRow("purchase receipts: no opening item") << "pCgshHelp" << QList<qint64>{1};
+}
+
+void TestProviders::pickers()
+{
+    QFETCH(QString, provider);
+    QFETCH(QList<qint64>, offered);
+    ServerFixture server(QStringLiteral("local"));
+    for (const char *sql : {
+             "INSERT INTO KH (ID, BH, MC) VALUES (1, 'K1', '甲')",
+             "INSERT INTO GYS (ID, BH, MC) VALUES (1, 'G1', '乙')",
+             "INSERT INTO CK (ID, XH, MC) VALUES (1, 1, '主仓')",
+             // Orders 1: 5 ordered, 2 taken; 2: all 5 taken; 3: stopped.
+             "INSERT INTO XSDDZB (ID, DJBH, RQ, KHID, ZT) VALUES (1, 'D1', 46000, 1, 0), (2, 'D2', 46000, 1, 0), (3, 'D3', 46000, 1, 1)",
+             "INSERT INTO XSDD (ZBID, HH, HPID, SL) VALUES (1, 1, 7, 5), (2, 1, 7, 5), (3, 1, 7, 5)",
+             "INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (1, 'S1', 46001, 1, 2, 1, 0), (-1, '期初应收', NULL, 1, 2, 1, 90)",
+             "INSERT INTO XSKD (ZBID, HH, HPID, SL, DDID) VALUES (1, 1, 7, 2, 1), (1, 2, 7, 5, 2)",
+             "INSERT INTO CGDDZB (ID, DJBH, RQ, GYSID, ZT) VALUES (1, 'C1', 46000, 1, 0), (2, 'C2', 46000, 1, 0), (3, 'C3', 46000, 1, 1)",
+             "INSERT INTO CGDD (ZBID, HH, HPID, SL) VALUES (1, 1, 7, 5), (2, 1, 7, 5), (3, 1, 7, 5)",
+             "INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (1, 'P1', 46001, 1, 2, 1, 0), (-1, '期初应付', NULL, 1, 2, 1, 80)",
+             "INSERT INTO CGSH (ZBID, HH, HPID, SL, DDID) VALUES (1, 1, 7, 2, 1), (1, 2, 7, 5, 2)",
+         })
+        server.exec(QString::fromUtf8(sql));
+    auto client = server.connectAsAdministrator();
+    const OpenResult opened = client->open(ServerObject::Datas, provider, {}, 0);
+    const int id = columnIndex(opened, QStringLiteral("ID"));
+    QList<qint64> ids;
+    for (const Row &row : allRows(*client, opened))
+        ids << row.at(id).toLongLong();
+    QCOMPARE(ids, offered);
 }
 
 void TestProviders::unknownProviderRefused()
