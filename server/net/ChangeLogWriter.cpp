@@ -176,12 +176,18 @@ ApplyResult applyChangeLogs(store::Database &db, ServerObject object, const QLis
     for (int l = 0; l < logs.size(); ++l) {
         const ChangeLog &log = logs.at(l);
         TableWriter writer(db, *tables[size_t(l)], log.fields, protectedColumns);
-        for (int r = 0; r < log.rows.size(); ++r) {
-            try {
-                writer.write(log.rows.at(r), int(log.fields.size()));
-            } catch (const ServiceError &e) {
-                ++result.errorCount;
-                result.errors.append({l, r, e.message()});
+        // Deletions first: a form that deletes rows and inserts new ones with the same
+        // key (the receipt's lines, a re-saved document) must not collide with itself.
+        for (const bool deletions : {true, false}) {
+            for (int r = 0; r < log.rows.size(); ++r) {
+                if ((log.rows.at(r).kind == RowChange::Delete) != deletions)
+                    continue;
+                try {
+                    writer.write(log.rows.at(r), int(log.fields.size()));
+                } catch (const ServiceError &e) {
+                    ++result.errorCount;
+                    result.errors.append({l, r, e.message()});
+                }
             }
         }
     }

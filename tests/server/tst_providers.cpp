@@ -67,6 +67,7 @@ private Q_SLOTS:
     void applyWrites();
     void applyFailingRowWritesNothing_data();
     void applyFailingRowWritesNothing();
+    void applyDeletionsFirst();
     void applyHeaderAndLines_data() { addTransportRows(); }
     void applyHeaderAndLines();
     void cursorOutlivesWrites_data() { addTransportRows(); }
@@ -291,6 +292,18 @@ void TestProviders::applyFailingRowWritesNothing()
         ServerObject::Datas, {log("pDq", {"ID", "MC"}, {insert({qint64(100), "新地区"}), failing})}, -1);
     QCOMPARE(lenient.errorCount, 1);
     QCOMPARE(server.value("SELECT count(*) FROM DQ WHERE ID = 100").toInt(), 1);
+}
+
+void TestProviders::applyDeletionsFirst()
+{
+    ServerFixture server(QStringLiteral("local"));
+    server.exec(kSeedDistricts.arg(3));
+    auto client = server.connectAsAdministrator();
+    // The new row takes the key of a row deleted in the same log, listed after it.
+    const ApplyResult result = client->applyUpdates(
+        ServerObject::Datas, {log("pDq", {"ID", "MC"}, {insert({qint64(3), "新三"}), remove({qint64(3), "地区3"})})}, 0);
+    QCOMPARE(result.errorCount, 0);
+    QCOMPARE(server.value("SELECT MC FROM DQ WHERE ID = 3").toString(), "新三");
 }
 
 void TestProviders::applyHeaderAndLines()
