@@ -29,6 +29,7 @@ struct World {
                  "INSERT INTO DQ (ID, MC) SELECT i, 'district ' || i FROM n");
         db->exec("INSERT INTO KH (ID, BH, MC, DQID) VALUES (1, 'K1', 'customer', 1)");
         db->exec("INSERT INTO CK (ID, XH, MC) VALUES (1, 1, 'main')");
+        db->exec("INSERT INTO HP (ID, BH, PM, HPLBID, HPSXID, JQJ, JJ, JJJ) VALUES (1, 'H1', 'goods', 1, 1, 0, 0, 0)");
         tcp = std::make_unique<net::TcpServer>(*core);
         tcp->listen(QHostAddress::LocalHost, 0);
     }
