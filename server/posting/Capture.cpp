@@ -4,6 +4,7 @@
 #include "server/posting/Sql.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 #include <mutex>
 #include <sqlite3.h>
@@ -54,6 +55,7 @@ struct TableCapture {
     QStringList notInsert;  // rows for updated (OLD and NEW) and deleted rows
     QStringList statements; // INSERT ... SELECT over R
     QString updateColumns;  // "UPDATE OF ..." columns; empty for every column
+    QStringList statementColumns; // an update runs the statements only when it sets one of these
 };
 
 bool postsGoods(const char *lines)
@@ -65,6 +67,27 @@ bool postsGoods(const char *lines)
 }
 
 Touch partyTouch(Party p) { return p == Party::Customer ? Touch::Customer : Touch::Supplier; }
+
+// The header columns that decide whether and how the lines move stock: the link,
+// the date, and whatever the stock rules read of the header (Z.<column>).
+QStringList headerColumnsOfStock(const char *header)
+{
+    QStringList columns{QStringLiteral("ID"), QStringLiteral("RQ")};
+    static const QRegularExpression headerColumn(QStringLiteral("\\bZ\\.([A-Z]+)"));
+    for (const StockRule &r : stockRules()) {
+        if (qstrcmp(r.header, header) != 0)
+            continue;
+        for (const char *sql : {r.warehouse, r.sign, r.unitCost}) {
+            auto it = headerColumn.globalMatch(QString::fromLatin1(sql));
+            while (it.hasNext()) {
+                const QString column = it.next().captured(1);
+                if (!columns.contains(column))
+                    columns << column;
+            }
+        }
+    }
+    return columns;
+}
 
 QHash<QString, TableCapture> buildCaptures()
 {
@@ -91,6 +114,7 @@ QHash<QString, TableCapture> buildCaptures()
             l.notInsert << goodsToReplay("R.HPID");
             // A header change (date, direction, warehouse, deletion) moves all its lines, except
             // those added in this transaction: they are read with the header as it is at commit.
+            h.statementColumns = headerColumnsOfStock(k.header);
             h.statements << QStringLiteral("INSERT INTO jxc_touched SELECT %1, HPID, 1 FROM %2 WHERE ZBID = R.ID "
                                            "AND rowid NOT IN (SELECT b FROM temp.jxc_touched WHERE what = %3 AND a = %4)")
                                 .arg(int(Touch::Goods))
@@ -136,10 +160,20 @@ QHash<QString, TableCapture> buildCaptures()
     return t;
 }
 
-QString body(const TableCapture &c, const QStringList &aliases, bool isInsert, bool isNew, bool isOld)
+// The statements over each alias, each ending with ';'.
+QStringList statementsOver(const TableCapture &c, const QStringList &aliases)
+{
+    QStringList out;
+    for (const QString &alias : aliases)
+        for (const QString &s : c.statements)
+            out << QString(s).replace(QLatin1String("R."), alias + QLatin1Char('.')) + QLatin1Char(';');
+    return out;
+}
+
+QString body(const TableCapture &c, const QStringList &aliases, bool isInsert, bool isNew, bool isOld,
+             bool withStatements)
 {
     QStringList rows;
-    QStringList statements;
     for (const QString &alias : aliases) {
         QStringList mine = c.values;
         if (alias == QLatin1String("NEW") && isNew)
@@ -149,14 +183,13 @@ QString body(const TableCapture &c, const QStringList &aliases, bool isInsert, b
         mine << (isInsert ? c.insertOnly : c.notInsert);
         for (const QString &r : mine)
             rows << QString(r).replace(QLatin1String("R."), alias + QLatin1Char('.'));
-        for (const QString &s : c.statements)
-            statements << QString(s).replace(QLatin1String("R."), alias + QLatin1Char('.')) + QLatin1Char(';');
     }
     QString sql;
     if (!rows.isEmpty())
         sql += QStringLiteral("INSERT INTO jxc_touched (what, a, b) VALUES ") + rows.join(QLatin1String(", "))
                + QLatin1Char(';');
-    sql += statements.join(QLatin1Char(' '));
+    if (withStatements)
+        sql += statementsOver(c, aliases).join(QLatin1Char(' '));
     return sql;
 }
 
@@ -172,13 +205,22 @@ void createTriggers(store::Database &db, const QString &table, const TableCaptur
         {"UPDATE", {QStringLiteral("OLD"), QStringLiteral("NEW")}, false, true, false},
         {"DELETE", {QStringLiteral("OLD")}, false, false, true},
     };
+    const QString create = QStringLiteral("CREATE TEMP TRIGGER jxc_capture_%1_%2 AFTER %3 ON %1 WHEN jxc_capturing() BEGIN %4 END");
+    const bool separateStatements = !c.statementColumns.isEmpty();
     for (const Event &e : events) {
         QString event = QString::fromLatin1(e.name);
-        if (event == QLatin1String("UPDATE") && !c.updateColumns.isEmpty())
+        const bool update = event == QLatin1String("UPDATE");
+        if (update && !c.updateColumns.isEmpty())
             event += QStringLiteral(" OF ") + c.updateColumns;
-        run(db, QStringLiteral("CREATE TEMP TRIGGER jxc_capture_%1_%2 AFTER %3 ON %1 WHEN jxc_capturing() BEGIN %4 END")
-                    .arg(table, QString::fromLatin1(e.name), event, body(c, e.aliases, e.isInsert, e.isNew, e.isOld)));
+        const QString sql = body(c, e.aliases, e.isInsert, e.isNew, e.isOld, !(update && separateStatements));
+        if (!sql.isEmpty())
+            run(db, create.arg(table, QString::fromLatin1(e.name), event, sql));
     }
+    // Changing a header's note or total leaves its lines' movements as they were.
+    if (separateStatements)
+        run(db, create.arg(table, QStringLiteral("UPDATE_LINES"),
+                           QStringLiteral("UPDATE OF ") + c.statementColumns.join(QLatin1String(", ")),
+                           statementsOver(c, events[1].aliases).join(QLatin1Char(' '))));
 }
 
 } // namespace

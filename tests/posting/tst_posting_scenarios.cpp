@@ -344,6 +344,12 @@ QList<Scenario> scenarios()
          {stock(1, 1, 15),         // 10 + 10 - 15 + 10
           goods("JQJ", 1, 26.66667)}}, // 10 @ 10; sell 15: -5; 10 @ 20 after a shortage: 20, 5 left;
                                        // 10 @ 30: (5 * 20 + 300) / 15
+        {"a header whose date is cleared takes its lines out of stock and cost",
+         {{buy(1, 1, 10, 10)}, {sell(1, 3, 10, 30, 10)}, {buy(2, 5, 10, 20)}, // sold out, then 10 @ 20: 20
+          {{upd("XSKDZB", "RQ=NULL, BZ='作废'", "ID=1")}}},
+         {stock(1, 1, 20),          // the sale no longer counts
+          goods("JQJ", 1, 15),      // (10 x 10 + 10 x 20) / 20
+          customer("QMJE", 1, 300)}}, // the credit sale still owes: the receivables count undated documents
         {"a line deleted on its own: the header total and the balances follow",
          {{doc("XSKDZB", "XSKD", 1, 1, "KHID=1, XSLX=2, CKID=1, JE=130",
                {"CKID=1, HPID=1, SL=2, DJ=40, CBDJ=0, NSL=100", "CKID=1, HPID=2, SL=1, DJ=50, CBDJ=0, NSL=100"})},
