@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <vector>
 #include <sqlite3.h>
 
 using namespace jxc;
@@ -98,30 +99,67 @@ Books &books()
     return b;
 }
 
+// Documents of one line per goods, saved as the server saves them: one transaction.
+void saveSale(Books &b, qint64 day, const std::vector<qint64> &goods)
+{
+    const int id = ++b.nextId;
+    store::Transaction t(*b.db);
+    write(*b.db, "INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (?1, 'B' || ?1, ?2, 3, 2, 1, 600)", {id, day});
+    qint64 hh = 0;
+    for (qint64 g : goods)
+        write(*b.db, "INSERT INTO XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL) VALUES (?, ?, ?, 1, ?, 1, 30, 10, 100)",
+              {id, ++hh, day, g});
+    t.commit();
+}
+
+void saveReceipt(Books &b, qint64 day, const std::vector<qint64> &goods, qint64 quantity)
+{
+    const int id = ++b.nextId;
+    store::Transaction t(*b.db);
+    write(*b.db, "INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (?1, 'B' || ?1, ?2, 1, 2, 1, 200)", {id, day});
+    qint64 hh = 0;
+    for (qint64 g : goods)
+        write(*b.db, "INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (?, ?, ?, 1, ?, ?, 10, 100)",
+              {id, ++hh, day, g, quantity});
+    t.commit();
+}
+
+std::vector<qint64> someGoods(QRandomGenerator &rand)
+{
+    std::vector<qint64> goods(20);
+    for (qint64 &g : goods)
+        g = 2 + qint64(rand.bounded(kGoods - 1)); // any but the busy goods 1
+    return goods;
+}
+
 void BM_SaveSalesInvoice20Lines(benchmark::State &state)
 {
     Books &b = books();
     QRandomGenerator rand(7);
-    for (auto _ : state) {
-        const int id = ++b.nextId;
-        store::Transaction t(*b.db);
-        write(*b.db, "INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (?1, 'B' || ?1, 45000, 3, 2, 1, 600)", {id});
-        for (int h = 1; h <= 20; ++h)
-            write(*b.db, "INSERT INTO XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL) VALUES (?, ?, 45000, 1, ?, 1, 30, 10, 100)",
-                  {id, h, 2 + qint64(rand.bounded(kGoods - 1))});
-        t.commit();
-    }
+    for (auto _ : state)
+        saveSale(b, 45000, someGoods(rand));
 }
 
 void BM_BackdatedReceiptOfBusyGoods(benchmark::State &state)
 {
     Books &b = books();
+    for (auto _ : state)
+        saveReceipt(b, 43000, {1}, 5);
+}
+
+// The same goods sold and then received on one day: the receipt's lines are stored
+// in another table, before the sale in posting order, so each goods' day is replayed.
+void BM_SameDayReceiptAfterSale20Lines(benchmark::State &state)
+{
+    Books &b = books();
+    QRandomGenerator rand(11);
+    qint64 day = 46000;
     for (auto _ : state) {
-        const int id = ++b.nextId;
-        store::Transaction t(*b.db);
-        write(*b.db, "INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (?1, 'B' || ?1, 43000, 1, 2, 1, 50)", {id});
-        write(*b.db, "INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (?, 1, 43000, 1, 1, 5, 10, 100)", {id});
-        t.commit();
+        state.PauseTiming();
+        const std::vector<qint64> goods = someGoods(rand);
+        saveSale(b, ++day, goods);
+        state.ResumeTiming();
+        saveReceipt(b, day, goods, 1);
     }
 }
 
@@ -136,5 +174,6 @@ void BM_CheckEverything(benchmark::State &state)
 
 BENCHMARK(BM_SaveSalesInvoice20Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackdatedReceiptOfBusyGoods)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameDayReceiptAfterSale20Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckEverything)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_MAIN();

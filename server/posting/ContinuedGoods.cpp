@@ -52,6 +52,24 @@ void readNewEvents(store::Database &db, const char *lines, const QList<qint64> &
     }
 }
 
+// The goods' figures after its last day replayed from the figures before it: the
+// day's events as stored now (the added ones among them) and the added events of
+// later days.
+CostState replayLastDay(Sql &day, qint64 goods, const CostState &stored, const QList<CostEvent> &added)
+{
+    const double date = stored.last->date;
+    CostState st;
+    static_cast<CostFigures &>(st) = stored.dayStart;
+    day.reset();
+    day.bind(1, goods).bind(2, date);
+    while (day.next())
+        st.apply(costEventAt(day, CostRole(day.integer(4)) == CostRole::SetPrice));
+    for (const CostEvent &e : added)
+        if (e.key.date > date)
+            st.apply(e);
+    return st;
+}
+
 } // namespace
 
 QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &candidates,
@@ -76,6 +94,7 @@ QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &c
     Sql stored(db, stateQuery());
     Sql stock(db, QStringLiteral("SELECT JCS FROM HPKC WHERE CKID = ? AND HPID = ?"));
     Sql keep(db, storeStateQuery());
+    Sql day(db, dayEventsQuery());
     for (auto &[id, mine] : byGoods) {
         std::sort(mine.begin(), mine.end(), [](const NewEvent *x, const NewEvent *y) { return x->event.key < y->event.key; });
         goods.reset();
@@ -88,18 +107,24 @@ QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &c
             replay.insert(id);
             continue;
         }
-        bool later = true;
         std::map<qint64, double> moved;
+        QList<CostEvent> costs;
         for (const NewEvent *e : mine) {
             if (e->movesStock)
                 moved[e->warehouse] += e->event.m;
-            if (!e->costs)
-                continue;
-            if (st->last && !(*st->last < e->event.key)) {
-                later = false; // back-dated, or stored before a line of the same day
-                break;
-            }
-            st->apply(e->event);
+            if (e->costs)
+                costs.append(e->event);
+        }
+        bool later = true;
+        if (!costs.isEmpty() && st->last && !(*st->last < costs.first().key)) {
+            // Stored before a line of the goods' last day (another table's line of the same
+            // day can come later in posting order): replay that day from its start.
+            later = st->last->date <= costs.first().key.date;
+            if (later)
+                st = replayLastDay(day, id, *st, costs);
+        } else {
+            for (const CostEvent &e : costs)
+                st->apply(e);
         }
         QList<Expected> rows;
         for (const auto &[warehouse, m] : moved) {

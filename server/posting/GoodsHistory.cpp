@@ -1,6 +1,9 @@
 #include "server/posting/GoodsHistory.h"
 
+#include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
+
+#include <QStringList>
 
 #include <limits>
 
@@ -8,6 +11,8 @@ namespace jxc::posting {
 
 void CostState::apply(const CostEvent &e)
 {
+    if (!last || last->date != e.key.date)
+        dayStart = *this;
     if (e.setPrice) {
         a = e.price; // the revaluation sets the new average
     } else if (e.m > 0) {
@@ -44,20 +49,48 @@ PostingKey postingKeyAt(const Sql &q, int first)
     return {q.real(first), q.integer(first + 1), lineNo, int(q.integer(first + 3))};
 }
 
+QString dayEventsQuery()
+{
+    // "+M.HPID" keeps the planner on the date index: one day's lines are few, a goods' many.
+    QStringList parts;
+    const auto rules = stockRules();
+    for (size_t i = 0; i < rules.size(); ++i) {
+        const StockRule &r = rules[i];
+        if (r.cost == CostRole::None)
+            continue;
+        const QString columns = movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice);
+        for (const char *date : {"M.RQ = ?2", "M.RQ IS NULL AND Z.RQ = ?2"})
+            parts << QStringLiteral("SELECT %1 FROM %2 M CROSS JOIN %3 Z ON Z.ID = M.ZBID "
+                                    "WHERE Z.RQ IS NOT NULL AND +M.HPID = ?1 AND %4")
+                         .arg(columns, QString::fromLatin1(r.lines), QString::fromLatin1(r.header),
+                              QString::fromLatin1(date));
+    }
+    return QStringLiteral("SELECT * FROM (%1) ORDER BY d, seq, hh, part").arg(parts.join(QLatin1String(" UNION ALL ")));
+}
+
+CostEvent costEventAt(const Sql &q, bool setPrice)
+{
+    return {postingKeyAt(q, 7), q.real(2), q.real(3), q.real(6), setPrice, q.integer(5) != 0};
+}
+
 void createGoodsTables(store::Database &db)
 {
     // Starting values entered before the goods had documents.
     run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_start "
                            "(HPID INTEGER PRIMARY KEY, JQJ REAL, JJ REAL, JJJ REAL)"));
-    // The running figures after each goods' last cost event (D, SEQ, HH, PART; Null when none).
-    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_replay "
+    // The running figures after each goods' last cost event (D, SEQ, HH, PART; Null when
+    // none) and before the first event of that day (S...). An earlier layout without the
+    // day's figures is dropped: every goods then replays once.
+    run(db, QStringLiteral("DROP TABLE IF EXISTS jxc_goods_replay"));
+    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_cost "
                            "(HPID INTEGER PRIMARY KEY, Q REAL NOT NULL, A REAL NOT NULL, JJ REAL NOT NULL, "
-                           "JJJ REAL NOT NULL, D REAL, SEQ INTEGER, HH REAL, PART INTEGER)"));
+                           "JJJ REAL NOT NULL, D REAL, SEQ INTEGER, HH REAL, PART INTEGER, "
+                           "SQ REAL NOT NULL, SA REAL NOT NULL, SJJ REAL NOT NULL, SJJJ REAL NOT NULL)"));
 }
 
 QString stateQuery()
 {
-    return QStringLiteral("SELECT Q, A, JJ, JJJ, D, SEQ, HH, PART FROM jxc_goods_replay WHERE HPID = ?");
+    return QStringLiteral("SELECT Q, A, JJ, JJJ, D, SEQ, HH, PART, SQ, SA, SJJ, SJJJ FROM jxc_goods_cost WHERE HPID = ?");
 }
 
 std::optional<CostState> storedState(Sql &select, qint64 goods)
@@ -73,13 +106,14 @@ std::optional<CostState> storedState(Sql &select, qint64 goods)
     s.jjj = select.real(3);
     if (!select.isNull(4))
         s.last = postingKeyAt(select, 4);
+    s.dayStart = {select.real(8), select.real(9), select.real(10), select.real(11)};
     return s;
 }
 
 QString storeStateQuery()
 {
-    return QStringLiteral("INSERT OR REPLACE INTO jxc_goods_replay (HPID, Q, A, JJ, JJJ, D, SEQ, HH, PART) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    return QStringLiteral("INSERT OR REPLACE INTO jxc_goods_cost (HPID, Q, A, JJ, JJJ, D, SEQ, HH, PART, SQ, SA, SJJ, SJJJ) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 }
 
 void storeState(Sql &upsert, qint64 goods, const CostState &s)
@@ -95,12 +129,13 @@ void storeState(Sql &upsert, qint64 goods, const CostState &s)
     } else {
         upsert.bindNull(6).bindNull(7).bindNull(8).bindNull(9);
     }
+    upsert.bind(10, s.dayStart.q).bind(11, s.dayStart.a).bind(12, s.dayStart.jj).bind(13, s.dayStart.jjj);
     upsert.run();
 }
 
 void forgetStates(store::Database &db, const QString &goodsCondition)
 {
-    run(db, QStringLiteral("DELETE FROM jxc_goods_replay WHERE HPID %1").arg(goodsCondition));
+    run(db, QStringLiteral("DELETE FROM jxc_goods_cost WHERE HPID %1").arg(goodsCondition));
 }
 
 } // namespace jxc::posting

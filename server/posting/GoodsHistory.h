@@ -36,9 +36,13 @@ struct CostEvent {
 };
 
 // The running figures of one goods item.
-struct CostState {
+struct CostFigures {
     double q = 0, a = 0, jj = 0, jjj = 0;
+};
+
+struct CostState : CostFigures {
     std::optional<PostingKey> last; // the last event applied
+    CostFigures dayStart;           // the figures before the first event of the last event's day
 
     void apply(const CostEvent &e);
 };
@@ -51,7 +55,12 @@ QString movementColumns(int part, const char *warehouse, const char *sign, const
 class Sql;
 PostingKey postingKeyAt(const Sql &q, int first);
 
-// The stored state after each goods' last event (internal table jxc_goods_replay).
+// The cost events of one goods on one day, in posting order: parameters HPID and
+// the date; the columns of movementColumns().
+QString dayEventsQuery();
+CostEvent costEventAt(const Sql &q, bool setPrice);
+
+// The stored state after each goods' last event (internal table jxc_goods_cost).
 void createGoodsTables(store::Database &db);
 std::optional<CostState> storedState(Sql &select, qint64 goods); // select: see stateQuery()
 QString stateQuery();                                             // one parameter: HPID

@@ -107,8 +107,7 @@ QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, con
             if (role != CostRole::SetPrice && !q.isNull(1))
                 moved[{q.integer(1), q.integer(0)}] += m;
             if (role != CostRole::None)
-                history[q.integer(0)].append(
-                    {postingKeyAt(q, 7), m, q.real(3), q.real(6), role == CostRole::SetPrice, q.integer(5) != 0});
+                history[q.integer(0)].append(costEventAt(q, role == CostRole::SetPrice));
         }
     }
     for (auto it = history.cbegin(); it != history.cend(); ++it) {
@@ -157,6 +156,7 @@ QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, con
         st.a = (s.openingQty != 0 && s.openingValue != 0) ? s.openingCost : s.startJqj;
         st.jj = s.startJj;
         st.jjj = s.startJjj;
+        st.dayStart = st;
         for (const CostEvent &e : history.value(it.key()))
             st.apply(e);
         if (persistStart)
