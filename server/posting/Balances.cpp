@@ -4,6 +4,7 @@
 #include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
 
+#include <QMap>
 #include <QStringList>
 
 namespace jxc::posting {
@@ -20,6 +21,27 @@ Touch partyTouch(Party p) { return p == Party::Customer ? Touch::Customer : Touc
 QList<QPair<QString, qint64>> idKey(qint64 id) { return {{QStringLiteral("ID"), id}}; }
 
 } // namespace
+
+void createBalanceIndexes(store::Database &db)
+{
+    // Each balance sums one party's or account's documents: an index that holds the
+    // party or account, then every column the rule reads, answers it without the rows.
+    // One index per table and leading column; rules sharing them add their columns.
+    QMap<QPair<QString, QString>, QStringList> wanted;
+    auto want = [&](const char *header, const QStringList &leading, const char *condition, const char *amount) {
+        QStringList &columns = wanted[{QString::fromLatin1(header), leading.first()}];
+        for (const QString &c : leading + headerColumnsIn(condition) + headerColumnsIn(amount))
+            if (!columns.contains(c))
+                columns << c;
+    };
+    for (const PartyRule &r : partyRules())
+        want(r.header, {QString::fromLatin1(partyTable(r.party).key)}, r.condition, r.amount);
+    for (const CashRule &r : cashRules())
+        want(r.header, {QString::fromLatin1(r.account), QStringLiteral("RQ")}, r.condition, "Z.JE");
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS jxc_sum_%1_%2 ON %1 (%3)")
+                    .arg(it.key().first, it.value().join(QLatin1Char('_')), it.value().join(QLatin1String(", "))));
+}
 
 QList<Expected> expectedPartyBalances(store::Database &db)
 {

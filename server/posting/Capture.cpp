@@ -4,7 +4,6 @@
 #include "server/posting/Sql.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
 #include <mutex>
 #include <sqlite3.h>
@@ -73,18 +72,13 @@ Touch partyTouch(Party p) { return p == Party::Customer ? Touch::Customer : Touc
 QStringList headerColumnsOfStock(const char *header)
 {
     QStringList columns{QStringLiteral("ID"), QStringLiteral("RQ")};
-    static const QRegularExpression headerColumn(QStringLiteral("\\bZ\\.([A-Z]+)"));
     for (const StockRule &r : stockRules()) {
         if (qstrcmp(r.header, header) != 0)
             continue;
-        for (const char *sql : {r.warehouse, r.sign, r.unitCost}) {
-            auto it = headerColumn.globalMatch(QString::fromLatin1(sql));
-            while (it.hasNext()) {
-                const QString column = it.next().captured(1);
+        for (const char *sql : {r.warehouse, r.sign, r.unitCost})
+            for (const QString &column : headerColumnsIn(sql))
                 if (!columns.contains(column))
                     columns << column;
-            }
-        }
     }
     return columns;
 }

@@ -53,6 +53,8 @@ void appendGoodsFigures(QList<Expected> &out, qint64 goods, const QVariant &jqj,
 
 // KH / GYS QMJE and YXJE, ZH.QMJE, YSJE / YFJE and THSL of the keys in scope.
 QList<Expected> expectedPartyBalances(store::Database &db);
+// The indexes that let those sums read only index entries (created once per file).
+void createBalanceIndexes(store::Database &db);
 QList<Expected> expectedAccountBalances(store::Database &db);
 QList<Expected> expectedAllocations(store::Database &db);
 QList<Expected> expectedReturnedQuantities(store::Database &db);

@@ -51,7 +51,6 @@ PostingKey postingKeyAt(const Sql &q, int first)
 
 QString dayEventsQuery()
 {
-    // "+M.HPID" keeps the planner on the date index: one day's lines are few, a goods' many.
     QStringList parts;
     const auto rules = stockRules();
     for (size_t i = 0; i < rules.size(); ++i) {
@@ -61,7 +60,7 @@ QString dayEventsQuery()
         const QString columns = movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice);
         for (const char *date : {"M.RQ = ?2", "M.RQ IS NULL AND Z.RQ = ?2"})
             parts << QStringLiteral("SELECT %1 FROM %2 M CROSS JOIN %3 Z ON Z.ID = M.ZBID "
-                                    "WHERE Z.RQ IS NOT NULL AND +M.HPID = ?1 AND %4")
+                                    "WHERE Z.RQ IS NOT NULL AND M.HPID = ?1 AND %4")
                          .arg(columns, QString::fromLatin1(r.lines), QString::fromLatin1(r.header),
                               QString::fromLatin1(date));
     }
@@ -82,6 +81,10 @@ void createGoodsTables(store::Database &db)
     // none) and before the first event of that day (S...). An earlier layout without the
     // day's figures is dropped: every goods then replays once.
     run(db, QStringLiteral("DROP TABLE IF EXISTS jxc_goods_replay"));
+    // A goods' lines of one day, found without reading the goods' other days or the
+    // day's other goods.
+    for (const StockRule &r : stockRules())
+        run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS jxc_day_%1 ON %1 (HPID, RQ)").arg(QString::fromLatin1(r.lines)));
     run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_cost "
                            "(HPID INTEGER PRIMARY KEY, Q REAL NOT NULL, A REAL NOT NULL, JJ REAL NOT NULL, "
                            "JJJ REAL NOT NULL, D REAL, SEQ INTEGER, HH REAL, PART INTEGER, "

@@ -217,6 +217,7 @@ void install(store::Database &db)
         return;
     createScope(db);
     createGoodsTables(db);
+    createBalanceIndexes(db);
     db.addCommitHook([](store::Database &d) { post(d); });
 }
 

@@ -1,6 +1,7 @@
 #include "server/posting/PostingRules.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <iterator>
 
 namespace jxc::posting {
@@ -105,6 +106,19 @@ std::span<const TotalRule> totalRules() { return kTotals; }
 const PartyTable &partyTable(Party p)
 {
     return p == Party::Customer ? kPartyTables[0] : kPartyTables[1];
+}
+
+QStringList headerColumnsIn(const char *sql)
+{
+    static const QRegularExpression headerColumn(QStringLiteral("\\bZ\\.([A-Z]+)"));
+    QStringList columns;
+    auto it = headerColumn.globalMatch(QString::fromLatin1(sql));
+    while (it.hasNext()) {
+        const QString column = it.next().captured(1);
+        if (!columns.contains(column))
+            columns << column;
+    }
+    return columns;
 }
 
 int documentIndex(const char *header)

@@ -5,6 +5,7 @@
 //
 // SQL fragments are written against the aliases Z (document header) and M (line).
 
+#include <QStringList>
 #include <span>
 
 namespace jxc::posting {
@@ -101,6 +102,8 @@ std::span<const OpeningRule> openingRules();
 std::span<const PartyTable> partyTables();
 std::span<const TotalRule> totalRules();
 const PartyTable &partyTable(Party p);
+// The header columns (Z.<column>) an SQL fragment of the rules reads, in order of appearance.
+QStringList headerColumnsIn(const char *sql);
 // Index in documentKinds() of the first kind with this header; -1 when none.
 int documentIndex(const char *header);
 
