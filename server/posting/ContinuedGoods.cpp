@@ -115,12 +115,12 @@ QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &c
             if (e->costs)
                 costs.append(e->event);
         }
-        bool later = true;
+        bool continues = true;
         if (!costs.isEmpty() && st->last && !(*st->last < costs.first().key)) {
             // Stored before a line of the goods' last day (another table's line of the same
             // day can come later in posting order): replay that day from its start.
-            later = st->last->date <= costs.first().key.date;
-            if (later)
+            continues = st->last->date <= costs.first().key.date;
+            if (continues)
                 st = replayLastDay(day, id, *st, costs);
         } else {
             for (const CostEvent &e : costs)
@@ -131,13 +131,13 @@ QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &c
             stock.reset();
             stock.bind(1, warehouse).bind(2, id);
             if (!stock.next() || stock.isNull(0)) {
-                later = false; // a new stock row: the replay finds every movement into it
+                continues = false; // a new stock row: the replay finds every movement into it
                 break;
             }
             rows.append({QStringLiteral("HPKC"), {{QStringLiteral("CKID"), warehouse}, {QStringLiteral("HPID"), id}},
                          QStringLiteral("JCS"), stock.value(0), stock.real(0) + m, false, true});
         }
-        if (!later) {
+        if (!continues) {
             replay.insert(id);
             continue;
         }
