@@ -78,7 +78,6 @@ QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &c
     QList<Expected> out;
     if (candidates.isEmpty())
         return out;
-    createGoodsTables(db);
 
     QList<NewEvent> events;
     const auto kinds = documentKinds();

@@ -73,7 +73,6 @@ QList<Expected> stockRows(store::Database &db, std::map<std::pair<qint64, qint64
 
 QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, const QSet<qint64> &startWritten)
 {
-    createGoodsTables(db);
     QHash<qint64, Start> goods;
     {
         Sql q(db, QStringLiteral("SELECT H.ID, H.JQJ, H.JJ, H.JJJ, coalesce(H.QCJE, 0), coalesce(H.QCJQJ, 0), "
