@@ -99,28 +99,27 @@ Books &books()
     return b;
 }
 
-// Documents of one line per goods, saved as the server saves them: one transaction.
-void saveSale(Books &b, qint64 day, const std::vector<qint64> &goods)
-{
-    const int id = ++b.nextId;
-    store::Transaction t(*b.db);
-    write(*b.db, "INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (?1, 'B' || ?1, ?2, 3, 2, 1, 600)", {id, day});
-    qint64 hh = 0;
-    for (qint64 g : goods)
-        write(*b.db, "INSERT INTO XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL) VALUES (?, ?, ?, 1, ?, 1, 30, 10, 100)",
-              {id, ++hh, day, g});
-    t.commit();
-}
+// A document of one line per goods, saved as the server saves it: one transaction.
+// The header statement binds ID and date; the line statement ZBID, HH, date, HPID, quantity.
+struct DocumentStatements {
+    const char *header, *line;
+};
 
-void saveReceipt(Books &b, qint64 day, const std::vector<qint64> &goods, qint64 quantity)
+const DocumentStatements kSale{
+    "INSERT INTO XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, JE) VALUES (?1, 'B' || ?1, ?2, 3, 2, 1, 600)",
+    "INSERT INTO XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, CBDJ, NSL) VALUES (?, ?, ?, 1, ?, ?, 30, 10, 100)"};
+const DocumentStatements kReceipt{
+    "INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (?1, 'B' || ?1, ?2, 1, 2, 1, 200)",
+    "INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (?, ?, ?, 1, ?, ?, 10, 100)"};
+
+void save(Books &b, const DocumentStatements &kind, qint64 day, const std::vector<qint64> &goods, qint64 quantity = 1)
 {
     const int id = ++b.nextId;
     store::Transaction t(*b.db);
-    write(*b.db, "INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (?1, 'B' || ?1, ?2, 1, 2, 1, 200)", {id, day});
+    write(*b.db, kind.header, {id, day});
     qint64 hh = 0;
     for (qint64 g : goods)
-        write(*b.db, "INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (?, ?, ?, 1, ?, ?, 10, 100)",
-              {id, ++hh, day, g, quantity});
+        write(*b.db, kind.line, {id, ++hh, day, g, quantity});
     t.commit();
 }
 
@@ -137,14 +136,14 @@ void BM_SaveSalesInvoice20Lines(benchmark::State &state)
     Books &b = books();
     QRandomGenerator rand(7);
     for (auto _ : state)
-        saveSale(b, 45000, someGoods(rand));
+        save(b, kSale, 45000, someGoods(rand));
 }
 
 void BM_BackdatedReceiptOfBusyGoods(benchmark::State &state)
 {
     Books &b = books();
     for (auto _ : state)
-        saveReceipt(b, 43000, {1}, 5);
+        save(b, kReceipt, 43000, {1}, 5);
 }
 
 // The same goods sold and then received on one day: the receipt's lines are stored
@@ -157,9 +156,9 @@ void BM_SameDayReceiptAfterSale20Lines(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const std::vector<qint64> goods = someGoods(rand);
-        saveSale(b, ++day, goods);
+        save(b, kSale, ++day, goods);
         state.ResumeTiming();
-        saveReceipt(b, day, goods, 1);
+        save(b, kReceipt, day, goods);
     }
 }
 
