@@ -3,8 +3,8 @@
 set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ pkg-config make
-  qt6-base-dev qt6-charts-dev qt6-5compat-dev qt6-translations-l10n qt6-qpa-plugins
-  libsqlite3-dev libsodium-dev libbenchmark-dev
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-5compat-dev qt6-translations-l10n qt6-qpa-plugins
+  libsqlite3-dev libsodium-dev libicu-dev libxlsxwriter-dev libbenchmark-dev
   fonts-noto-cjk
 )
 missing=()
