@@ -1,15 +1,15 @@
 #pragma once
-// Data-aware date edit ("yyyy-mm-dd", pop-up calendar; an empty field shows
-// blank, Delete empties it) and spin edit.
+// Data-aware date edit (DateEdit on a field: typed dates replace the whole
+// value, pop-up calendar, an empty field shows blank) and spin edit.
 
+#include "widgets/DateEdit.h"
 #include "widgets/FieldDataLink.h"
 
-#include <QDateEdit>
 #include <QSpinBox>
 
 namespace jxc {
 
-class DBDateEdit : public QDateEdit {
+class DBDateEdit : public DateEdit {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget *parent = nullptr);
@@ -17,17 +17,14 @@ public:
     void setDataSource(data::DataSource *source) { m_link->setDataSource(source); }
     void setFieldName(const QString &name) { m_link->setFieldName(name); }
     void setDataReadOnly(bool readOnly) { m_link->setControlReadOnly(readOnly); }
-    bool isBlank() const { return date() == minimumDate(); }
+    // Writes what was typed into the field; false when it was refused.
     bool commit();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void refresh();
+    void write(const QDate &date);
     FieldDataLink *m_link;
-    QDate m_shown;
+    bool m_writeRefused = false;
 };
 
 class DBSpinEdit : public QSpinBox {

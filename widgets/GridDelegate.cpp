@@ -4,15 +4,14 @@
 #include "data/DataSetModel.h"
 #include "data/Gbk.h"
 #include "widgets/DBGrid.h"
+#include "widgets/DateEdit.h"
 #include "widgets/TColor.h"
 
 #include <QComboBox>
-#include <QDateEdit>
-#include <QHBoxLayout>
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QToolButton>
 
 namespace jxc {
 
@@ -20,30 +19,23 @@ namespace {
 
 const char *kInitialText = "jxcInitialText";
 
-// A line editor with an ellipsis button at its right end.
-class EllipsisEditor : public QWidget {
-public:
-    EllipsisEditor(QWidget *parent, std::function<void()> clicked) : QWidget(parent), edit(new QLineEdit(this))
-    {
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto *button = new QToolButton(this);
-        button->setText(QStringLiteral("..."));
-        button->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(edit, 1);
-        layout->addWidget(button);
-        setFocusProxy(edit);
-        QObject::connect(button, &QToolButton::clicked, this, std::move(clicked));
-    }
-    QLineEdit *edit;
-};
-
-QLineEdit *lineEditOf(QWidget *editor)
+// The ellipsis button at the right end of a cell's line editor. It lives
+// inside the editor, so the editor the view holds is the widget with the
+// focus: no inner widget keeps the delegate's event filter once the view
+// has let the editor go (that would commit an editor the view no longer has).
+void addEllipsisButton(QLineEdit *edit, std::function<void()> clicked)
 {
-    if (auto *e = dynamic_cast<EllipsisEditor *>(editor))
-        return e->edit;
-    return qobject_cast<QLineEdit *>(editor);
+    QPixmap dots(16, 16);
+    dots.fill(Qt::transparent);
+    {
+        QPainter p(&dots);
+        p.setPen(edit->palette().color(QPalette::ButtonText));
+        p.drawText(dots.rect(), Qt::AlignCenter, QStringLiteral("..."));
+    }
+    QAction *button = edit->addAction(QIcon(dots), QLineEdit::TrailingPosition);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("... (F4)"));
+    QObject::connect(button, &QAction::triggered, edit, std::move(clicked));
 }
 
 // Keeps typed text within the field's width in GBK bytes.
@@ -96,29 +88,18 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         return combo;
     }
     if (field->isDate()) {
-        auto *date = new QDateEdit(parent);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        date->setCalendarPopup(true);
+        auto *date = new DateEdit(parent);
+        date->setFrame(false);
         return date;
     }
-    QLineEdit *edit = nullptr;
-    QWidget *editor = nullptr;
-    if (column.button == ColumnButton::Ellipsis) {
-        const int col = c;
-        auto *e = new EllipsisEditor(parent, [grid = m_grid, col] { Q_EMIT grid->editButtonClicked(col); });
-        edit = e->edit;
-        editor = e;
-    } else {
-        edit = new QLineEdit(parent);
-        editor = edit;
-    }
+    auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
+    if (column.button == ColumnButton::Ellipsis)
+        addEllipsisButton(edit, [grid = m_grid, c] { Q_EMIT grid->editButtonClicked(c); });
     if (field->isText())
         limitToGbkWidth(edit, field->size());
-    if (editor != edit)
-        edit->installEventFilter(const_cast<GridDelegate *>(this));
     Q_UNUSED(option);
-    return editor;
+    return edit;
 }
 
 void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -132,10 +113,10 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
             const QVariant key = index.data(data::DataSetModel::ValueRole);
             combo->setCurrentIndex(combo->findData(key));
         }
-    } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
-        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-        date->setDate(d.isValid() ? d : QDate::currentDate());
-    } else if (QLineEdit *edit = lineEditOf(editor)) {
+    } else if (auto *date = qobject_cast<DateEdit *>(editor)) {
+        date->setDate(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
+        date->selectAll();
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(text);
         edit->selectAll();
     }
@@ -156,9 +137,11 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
             model->setData(index, key.toString(), Qt::EditRole);
             return;
         }
-    } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
+    } else if (auto *date = qobject_cast<DateEdit *>(editor)) {
+        if (!date->commitText())
+            return; // refused with its message; the cell keeps its value
         text = date->date().toString(QStringLiteral("yyyy-MM-dd"));
-    } else if (QLineEdit *edit = lineEditOf(editor)) {
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         text = edit->text();
     }
     // An editor left as it was changes nothing (and starts no edit).
@@ -171,10 +154,7 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        QWidget *editor = qobject_cast<QWidget *>(object);
-        // The line editor inside an ellipsis editor reports for its container.
-        if (editor && editor->parentWidget() && dynamic_cast<EllipsisEditor *>(editor->parentWidget()))
-            editor = editor->parentWidget();
+        auto *editor = qobject_cast<QWidget *>(object);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         auto *combo = qobject_cast<QComboBox *>(editor);
         const bool popupOpen = combo && combo->view() && combo->view()->isVisible();

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void parseFloat();
     void dates_data();
     void dates();
+    void typedDates_data();
+    void typedDates();
     void roundToDecimals_data();
     void roundToDecimals();
     void gbk_data();
@@ -131,6 +133,39 @@ void FormatsTest::dates()
         return;
     QCOMPARE(*parsed, value);
     QCOMPARE(Formatter::formatDateTime(Formatter::dateFormat(), *parsed), shown);
+}
+
+// What a date field takes from the keyboard: five spellings, nothing else.
+void FormatsTest::typedDates_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date"); // invalid: refused
+    const QDate jan20(2023, 1, 20);
+    QTest::newRow("iso") << "2023-01-20" << jan20;
+    QTest::newRow("short month") << "2023-1-20" << jan20;
+    QTest::newRow("slashes") << "2023/1/20" << jan20;
+    QTest::newRow("dots") << "2023.1.20" << jan20;
+    QTest::newRow("eight digits") << "20230120" << jan20;
+    QTest::newRow("spaces around") << " 2023-01-20 " << jan20;
+    QTest::newRow("full-width from an input method") << "２０２３－１－２０" << jan20;
+    QTest::newRow("leap day") << "2024/2/29" << QDate(2024, 2, 29);
+    QTest::newRow("no such day") << "2023-02-29" << QDate();
+    QTest::newRow("month 13") << "2023-13-01" << QDate();
+    QTest::newRow("mixed separators") << "2023-1/20" << QDate();
+    QTest::newRow("two-digit year") << "23-1-20" << QDate();
+    QTest::newRow("year and month only") << "2023-01" << QDate();
+    QTest::newRow("seven digits") << "2023120" << QDate();
+    QTest::newRow("with a time") << "2023-01-20 10:30" << QDate();
+    QTest::newRow("before 1900") << "1899-12-31" << QDate();
+    QTest::newRow("words") << "明天" << QDate();
+    QTest::newRow("other digits") << "٢٠٢٣-١-٢٠" << QDate();
+}
+
+void FormatsTest::typedDates()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QCOMPARE(parseTypedDate(typed).value_or(QDate()), date);
 }
 
 void FormatsTest::roundToDecimals_data()

@@ -15,6 +15,7 @@
 #include "widgets/TColor.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -36,6 +37,16 @@ class TestDBControls : public QObject {
     {
         auto *w = new T(form.get());
         form->layout()->addWidget(w);
+        return w;
+    }
+
+    // A control added to the form and bound to a field of the goods.
+    template <typename T>
+    T *addBound(const char *field)
+    {
+        T *w = add<T>();
+        w->setDataSource(fx->source.get());
+        w->setFieldName(field);
         return w;
     }
 
@@ -221,29 +232,103 @@ private Q_SLOTS:
         QCOMPARE(fx->goods->fieldByName("DW").asString(), QString("个"));
     }
 
-    void dateEditShowsAndClears()
+    void dateEditShowsStepsAndClears()
     {
-        auto *date = add<jxc::DBDateEdit>();
-        date->setDataSource(fx->source.get());
-        date->setFieldName("JDRQ");
-        auto *text = add<jxc::DBText>();
-        text->setDataSource(fx->source.get());
-        text->setFieldName("JDRQ");
+        auto *date = addBound<jxc::DBDateEdit>("JDRQ");
+        auto *text = addBound<jxc::DBText>("JDRQ");
         showForm();
         QCOMPARE(date->text(), QString("2024-01-05"));
         QCOMPARE(text->text(), QString("2024-01-05"));
         fx->goods->setRecNo(4);
         QVERIFY(date->isBlank());
+        QCOMPARE(date->text(), QString());
 
         fx->goods->setRecNo(2);
         date->setFocus();
+        date->setCursorPosition(10);
         QTest::keyClick(date, Qt::Key_Up); // the day part moves on
-        date->commit();
-        QCOMPARE(fx->goods->fieldByName("JDRQ").asDateTime().date(), QDate(2025, 2, 10));
+        QCOMPARE(fx->goods->fieldByName("JDRQ").asDateTime().date(), QDate(2024, 2, 11));
+        date->setCursorPosition(6);
+        QTest::keyClick(date, Qt::Key_Down); // the month part moves back
+        QCOMPARE(fx->goods->fieldByName("JDRQ").asDateTime().date(), QDate(2024, 1, 11));
+        date->setCursorPosition(2);
+        QTest::keyClick(date, Qt::Key_Up); // and the year on
+        QCOMPARE(date->text(), QString("2025-01-11"));
         date->selectAll();
         QTest::keyClick(date, Qt::Key_Delete);
         QVERIFY(fx->goods->fieldByName("JDRQ").isNull());
         QCOMPARE(text->text(), QString());
+        QVERIFY(messages.isEmpty());
+    }
+
+    // Typing over the selected value replaces all of it, taken with Enter or
+    // on leaving the field; anything but a date is refused and changes nothing.
+    void dateEditTypedReplacesTheWholeValue_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leaveWithTab");
+        QTest::addColumn<QDate>("stored"); // invalid: refused, the old value stays
+        const QDate jan20(2023, 1, 20);
+        QTest::newRow("iso, Enter") << "2023-01-20" << false << jan20;
+        QTest::newRow("iso, Tab") << "2023-01-20" << true << jan20;
+        QTest::newRow("short month") << "2023-1-20" << false << jan20;
+        QTest::newRow("slashes") << "2023/1/20" << false << jan20;
+        QTest::newRow("dots") << "2023.1.20" << true << jan20;
+        QTest::newRow("eight digits") << "20230120" << false << jan20;
+        QTest::newRow("no such day") << "2023-02-30" << false << QDate();
+        QTest::newRow("half a date, Tab") << "2023-1" << true << QDate();
+        QTest::newRow("letters") << "abc" << false << QDate();
+    }
+    void dateEditTypedReplacesTheWholeValue()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, leaveWithTab);
+        QFETCH(QDate, stored);
+        auto *date = addBound<jxc::DBDateEdit>("JDRQ");
+        auto *next = addBound<jxc::DBEdit>("PM");
+        showForm();
+        fx->goods->setRecNo(2);
+        const QDate before = fx->goods->fieldByName("JDRQ").asDateTime().date();
+        date->setFocus();
+        date->selectAll();
+        typeText(date, typed);
+        QCOMPARE(date->text(), typed);
+        QTest::keyClick(date, leaveWithTab ? Qt::Key_Tab : Qt::Key_Return);
+        QTest::qWait(0); // the refusal's message comes once the key is done
+        if (stored.isValid()) {
+            QVERIFY(messages.isEmpty());
+            QCOMPARE(fx->goods->fieldByName("JDRQ").asDateTime().date(), stored);
+            QCOMPARE(date->text(), stored.toString("yyyy-MM-dd"));
+        } else {
+            QTRY_COMPARE(messages.size(), 1);
+            QCOMPARE(messages[0].caption, QString("录入错误"));
+            QVERIFY(messages[0].text.contains(QString("“%1”不是有效的日期").arg(typed)));
+            QVERIFY(messages[0].text.contains("20230120"));
+            QCOMPARE(fx->goods->fieldByName("JDRQ").asDateTime().date(), before);
+            QCOMPARE(fx->goods->state(), jxc::data::DataSetState::Browse);
+            QCOMPARE(date->text(), before.toString("yyyy-MM-dd"));
+        }
+    }
+
+    void dateEditCalendarPicksAndSpeaksChinese()
+    {
+        auto *date = addBound<jxc::DBDateEdit>("JDRQ");
+        showForm();
+        fx->goods->setRecNo(4); // no date yet
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_F4);
+        QCalendarWidget *calendar = date->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(calendar->selectedDate(), QDate::currentDate()); // not 1899
+        // The month names follow the client's locale, not the machine's (C in the tests).
+        QCOMPARE(calendar->locale().language(), QLocale::Chinese);
+        QCOMPARE(calendar->locale().monthName(3), QString("三月"));
+        calendar->setSelectedDate(QDate(2024, 3, 8));
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(fx->goods->fieldByName("JDRQ").asDateTime().date(), QDate(2024, 3, 8));
+        QCOMPARE(date->text(), QString("2024-03-08"));
+        QCOMPARE(QApplication::focusWidget(), date);
     }
 
     void navigatorMoves()

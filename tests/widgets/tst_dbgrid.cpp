@@ -6,10 +6,11 @@
 #include "data/Abort.h"
 #include "widgets/Application.h"
 #include "widgets/DBGrid.h"
+#include "widgets/DateEdit.h"
 #include "widgets/MessageBox.h"
 
+#include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QLineEdit>
@@ -272,11 +273,11 @@ private Q_SLOTS:
 
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect(*grid, 1, 4).center());
         QTest::keyClick(grid.get(), Qt::Key_F2);
-        auto *date = qobject_cast<QDateEdit *>(QApplication::focusWidget());
+        auto *date = qobject_cast<jxc::DateEdit *>(QApplication::focusWidget());
         QVERIFY(date);
-        QVERIFY(date->calendarPopup());
         QCOMPARE(date->text(), QString("2024-02-10"));
-        date->setDate(QDate(2024, 2, 29));
+        QCOMPARE(date->selectedText(), date->text());
+        typeText(date, "2024/2/29"); // replaces the whole date
         QTest::keyClick(date, Qt::Key_Return);
         QCOMPARE(fx->goods->fieldByName("JDRQ").asDateTime().date(), QDate(2024, 2, 29));
         QCOMPARE(shown(*grid, 1, 4), QString("2024-02-29"));
@@ -290,6 +291,94 @@ private Q_SLOTS:
         unit->setCurrentIndex(2);
         QTest::keyClick(unit, Qt::Key_Return);
         QCOMPARE(fx->goods->fieldByName("DW").asString(), QString("箱"));
+    }
+
+    // Typing into a date cell starts the editor with the typed text; a typed
+    // date replaces the cell's whole value, anything else is refused.
+    void typingIntoADateCell_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("over a date") << 1 << "20230120" << "2023-01-20" << false;
+        QTest::newRow("dots") << 1 << "2023.1.20" << "2023-01-20" << false;
+        QTest::newRow("into an empty cell") << 3 << "2023-1-20" << "2023-01-20" << false;
+        QTest::newRow("not a date") << 1 << "2023-13-01" << "2024-02-10" << true;
+        QTest::newRow("not a date, empty cell") << 3 << "9" << "" << true;
+    }
+    void typingIntoADateCell()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, shownAfter);
+        QFETCH(bool, refused);
+        GridColumns columns = grid->columns();
+        columns << col("JDRQ", "建档日期", 90);
+        grid->setColumns(columns);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect(*grid, row, 4).center());
+        typeText(grid.get(), typed);
+        QVERIFY(qobject_cast<jxc::DateEdit *>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(0);
+        QCOMPARE(shown(*grid, row, 4), shownAfter);
+        if (refused) {
+            QTRY_COMPARE(messages.size(), 1);
+            QCOMPARE(messages[0].caption, QString("录入错误"));
+            QCOMPARE(fx->goods->state(), jxc::data::DataSetState::Browse);
+        } else {
+            QVERIFY(messages.isEmpty());
+        }
+    }
+
+    // Every editor the grid opens belongs to it until it closes: committing,
+    // walking on and posting the row never hand the view an editor it does not know.
+    void editorsBelongToTheGrid_data()
+    {
+        QTest::addColumn<bool>("ellipsis");
+        QTest::addColumn<QString>("leave"); // how the user leaves the cell
+        for (bool ellipsis : {false, true})
+            for (const char *leave : {"enter", "tab", "click", "post", "focus"})
+                QTest::addRow("%s %s", ellipsis ? "ellipsis" : "plain", leave) << ellipsis << QString(leave);
+    }
+    void editorsBelongToTheGrid()
+    {
+        QFETCH(bool, ellipsis);
+        QFETCH(QString, leave);
+        GridColumns columns = grid->columns();
+        columns[1].button = ellipsis ? jxc::ColumnButton::Ellipsis : jxc::ColumnButton::Auto;
+        grid->setColumns(columns);
+        grid->setEnterWalksColumns(true);
+        QLineEdit outside;
+        outside.show();
+
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            warnings << m;
+        });
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect(*grid, 1, 1).center());
+        typeText(grid.get(), "钢笔");
+        QVERIFY(grid->isEditing());
+        QWidget *editor = QApplication::focusWidget();
+        if (leave == "enter")
+            QTest::keyClick(editor, Qt::Key_Return);
+        else if (leave == "tab")
+            QTest::keyClick(editor, Qt::Key_Tab);
+        else if (leave == "click")
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect(*grid, 2, 2).center());
+        else if (leave == "post")
+            fx->goods->post();
+        else
+            outside.setFocus();
+        QTest::qWait(20);
+        if (fx->goods->state() != jxc::data::DataSetState::Browse)
+            fx->goods->post();
+        QTest::qWait(20);
+        qInstallMessageHandler(previous);
+        QVERIFY2(warnings.filter("does not belong").isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(fx->goods->recNo() > 0, true);
+        QCOMPARE(shown(*grid, 1, 1), QString("钢笔"));
     }
 
     void titleClickAndEllipsisSignals()
@@ -309,6 +398,15 @@ private Q_SLOTS:
         grid->setSelectedColumn(1);
         QTest::keyClick(grid.get(), Qt::Key_F4);
         QCOMPARE(ellipsis.size(), 1);
+        // The cell's editor carries the button at its right end.
+        QTest::keyClick(grid.get(), Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->actions().size(), 1);
+        editor->actions().first()->trigger();
+        QCOMPARE(ellipsis.size(), 2);
+        QCOMPARE(ellipsis[1][0].toInt(), 1);
+        QTest::keyClick(editor, Qt::Key_Escape);
         grid->setSelectedColumn(2);
         QTest::keyClick(grid.get(), Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(aid.size(), 1);
