@@ -1,6 +1,7 @@
 #pragma once
-// The client's application object: errors thrown out of any event handler end
-// in ErrorHandler instead of ending the program.
+// The client's application object: Chinese locale and Qt's Chinese
+// translations whatever the machine's locale, and errors thrown out of any
+// event handler end in ErrorHandler instead of ending the program.
 
 #include <QApplication>
 

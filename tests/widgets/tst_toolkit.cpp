@@ -9,7 +9,12 @@
 #include "widgets/ScreenPlacement.h"
 #include "widgets/TColor.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,10 +24,27 @@
 class TestToolkit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The application object makes Qt Chinese whatever the machine's locale
+    // (the tests run with LANG=C.UTF-8).
     void standardDialogsSpeakChinese()
     {
-        QVERIFY(jxc::installChineseTranslations(qApp));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QCOMPARE(QLocale().monthName(3), QString("三月"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
+
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("单据"));
+        QFileDialog dialog(nullptr, "备份数据", dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        auto *list = dialog.findChild<QAbstractItemView *>("treeView");
+        QVERIFY(list);
+        auto *model = qobject_cast<QFileSystemModel *>(list->model());
+        QVERIFY(model);
+        QTRY_VERIFY(model->index(dir.filePath("单据")).isValid());
+        const QModelIndex folder = model->index(dir.filePath("单据"));
+        QCOMPARE(model->type(folder), QString("文件夹"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("名称"));
     }
 
     void colourNumbers_data()
@@ -192,5 +214,10 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestToolkit)
+int main(int argc, char **argv)
+{
+    jxc::Application app(argc, argv); // the client's own application object
+    TestToolkit test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_toolkit.moc"

@@ -8,7 +8,6 @@
 int main(int argc, char **argv)
 {
     jxc::Application app(argc, argv);
-    jxc::installChineseTranslations(&app);
     try {
         jxc::demo::Gallery gallery;
         gallery.show();
