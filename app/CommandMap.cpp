@@ -85,7 +85,7 @@ const Row rows[] = {
     {"mnuQtsr",       C, "", "TfrmQtsrzb",     "其它收入总表"},
     {"mnuYhckqk",     C, "", "TfrmYhckqk",     "银行存款/取款"},
     {"mnuBbSzLsz",    R, "TfrmRqdsz", "TfrmBbSzLsz", "收支流水帐"},
-    // 帐薄
+    // 帐簿
     {"mnuBbCkkcHz",   R, "TfrmCkRqd",   "TfrmBbCkkcHz", "库存总帐"},
     {"mnuBbCkkcMx",   M, "TfrmCkHpRqd", "TfrmBbCkkcMx", "库存明细表"},
     {"mnuBbYskZb",    R, "TfrmRqdsz",   "TfrmBbYskZb",  "应收款总帐"},

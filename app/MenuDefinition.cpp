@@ -143,7 +143,7 @@ MenuItemDef cashMenu()
 
 MenuItemDef ledgerMenu()
 {
-    return menu("mnuZbGl", "帐薄(&Z)",
+    return menu("mnuZbGl", "帐簿(&Z)",
                 {
                     item("mnuBbCkkcHz", "库存总帐"),
                     item("mnuBbCkkcMx", "库存明细帐"),
@@ -177,7 +177,7 @@ MenuItemDef reportMenu()
                              item("mnuBbHplbXsHz", "货品类别销售汇总表"),
                              item("mnuBbHplbXsMx", "货品类别销售明细表"),
                              separator("LineXsBb4"),
-                             item("mnuBbYwyXsHz", "业务业销售汇总表"),
+                             item("mnuBbYwyXsHz", "业务员销售汇总表"),
                              item("mnuBbYwyXsMx", "业务员销售明细表"),
                              item("mnuBbYwyYjtj", "业务员业绩统计"),
                              separator("LineXsBb5"),

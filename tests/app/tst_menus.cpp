@@ -53,7 +53,7 @@ private Q_SLOTS:
             names << a->objectName() + QLatin1Char(' ') + a->text();
         QCOMPARE(names,
                  QStringList({"mnuFile 文件(&F)", "mnuZlGl 资料(&L)", "mnuXsGl 销售(&X)", "mnuCgGl 采购(&C)",
-                              "mnuCkGl 仓库(&K)", "mnuSzGl 收支(&S)", "mnuZbGl 帐薄(&Z)", "mnuBbGl 报表(&R)",
+                              "mnuCkGl 仓库(&K)", "mnuSzGl 收支(&S)", "mnuZbGl 帐簿(&Z)", "mnuBbGl 报表(&R)",
                               "mnuWindow 窗口(&W)", "mnuTools 工具(&T)", "mnuHelp 联系我们(&H)"}));
     }
 
@@ -93,8 +93,8 @@ private Q_SLOTS:
         QTest::newRow("change of operator is a hidden separator") << "mnuChangUser"
                                                                   << ""
                                                                   << "" << false;
-        QTest::newRow("salesperson summary as spelt") << "mnuBbYwyXsHz"
-                                                      << "业务业销售汇总表"
+        QTest::newRow("salesperson summary spelt right") << "mnuBbYwyXsHz"
+                                                      << "业务员销售汇总表"
                                                       << "" << true;
     }
     void itemsAsDesigned()
