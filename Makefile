@@ -1,6 +1,8 @@
 # make run   - install what is missing, build, start the client on the embedded database
 # make test  - install what is missing, build, run the whole test suite
 # make build - build the programs into build/bin/
+# make demo  - build, make build/demo-data once (a demo business), start the client on it
+# make demo-reset - make build/demo-data afresh, then as make demo
 BUILD    ?= build
 TYPE     ?= Release
 JOBS     ?= $(shell nproc)
@@ -9,7 +11,7 @@ CMAKE_ARGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run demo demo-reset bench clean
 
 all: build
 
@@ -28,6 +30,15 @@ test: configure
 
 run: build
 	@$(BUILD)/bin/jxc
+
+# The demo books live beside (never instead of) the user's own data folder.
+demo: build
+	@./scripts/demo-data.sh $(BUILD)
+	@$(BUILD)/bin/jxc --data-folder $(BUILD)/demo-data
+
+demo-reset: build
+	@./scripts/demo-data.sh $(BUILD) --reset
+	@$(BUILD)/bin/jxc --data-folder $(BUILD)/demo-data
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DJXC_BUILD_TESTS=OFF -DJXC_BUILD_BENCH=ON >/dev/null

@@ -117,7 +117,7 @@ bool TfrmComMain::create()
 
     if (!login()) return false;
 
-    setWindowTitle(applicationTitle());
+    setWindowTitle(mainWindowTitle(m_dataFolder));
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TfrmComMain::ActiveFormChange);
     connect(qApp, &QApplication::focusChanged, this, &TfrmComMain::ActiveControlChange);
     showUserInStatusBar();

@@ -1,6 +1,8 @@
 #include "app/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -11,12 +13,17 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(pa
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultKey()
+QString SingleInstance::keyFor(const QString &dataFolder)
 {
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
     user.remove(QLatin1Char('/'));
-    return QStringLiteral("jxc-client-") + user;
+    // One folder reached by two paths (a link, a trailing slash) is one key. A
+    // short digest keeps the socket's path within the system's limit.
+    QString path = QFileInfo(dataFolder).canonicalFilePath();
+    if (path.isEmpty()) path = QDir::cleanPath(QDir(dataFolder).absolutePath());
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("jxc-client-") + user + QLatin1Char('-') + QString::fromLatin1(digest);
 }
 
 bool SingleInstance::becomePrimary()

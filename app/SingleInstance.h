@@ -1,7 +1,9 @@
 #pragma once
-// One running client per user and desktop: the first start holds a lock file
-// and listens on a local socket; a second start asks it to raise its window and
-// ends without connecting to any server.
+// One running client per user and data folder: the first start on a folder
+// holds a lock file and listens on a local socket; a second start on the same
+// folder asks it to raise its window and ends without connecting to any
+// server. Clients on different folders (the demo beside the real books) run
+// side by side.
 
 #include <QLockFile>
 #include <QObject>
@@ -21,8 +23,8 @@ public:
     // False when another instance runs: it has been asked to show its window.
     bool becomePrimary();
 
-    // The key of this user's client.
-    static QString defaultKey();
+    // The key of this user's client on that data folder.
+    static QString keyFor(const QString &dataFolder);
 
 Q_SIGNALS:
     void raiseRequested();

@@ -1,71 +1,46 @@
-// jxc: the desktop client. Start-up in a fixed order: one instance only, the
-// splash, the server connection, the main window (whose creation runs the
-// login), the start page and shared dialogs, then the message loop.
+// jxc: the desktop client. Answers --help and --version without a display,
+// says so in one line when there is no graphical session, then starts on the
+// chosen data folder (ClientStart) and runs the message loop.
 
-#include "app/AppTitle.h"
+#include "app/ClientStart.h"
 #include "app/ErrorTranslation.h"
-#include "app/MainWindow.h"
-#include "app/PictureWindow.h"
-#include "app/SingleInstance.h"
-#include "data/DataModule.h"
-#include "server/net/ConnectService.h"
+#include "app/StartOptions.h"
+#include "server/api/Version.h"
 #include "server/net/DataFolder.h"
 #include "widgets/Application.h"
-#include "widgets/ErrorHandler.h"
-#include "widgets/MessageBox.h"
-#include "widgets/OpeningPanel.h"
 
-#include <QDir>
+#include <QTextStream>
 
 int main(int argc, char **argv)
 {
-    jxc::Application app(argc, argv);
-    app.setApplicationName(QStringLiteral("jxc"));
-    jxc::installChineseTranslations(&app);
-    jxc::app::installErrorTranslation();
-
-    jxc::app::SingleInstance instance(jxc::app::SingleInstance::defaultKey());
-    if (!instance.becomePrimary()) return 0; // the running client shows its window
-
-    app.setApplicationDisplayName(jxc::app::applicationTitle());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    jxc::app::showStartSplash();
-
-    const QString folder = jxc::dataFolder();
-    QDir().mkpath(folder);
-    std::unique_ptr<jxc::Service> service;
-    std::unique_ptr<jxc::data::TData> data;
-    try {
-        service = jxc::connectService(folder);
-        data = std::make_unique<jxc::data::TData>(*service);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        jxc::app::destroyStartSplash();
-        jxc::ErrorHandler::handle(std::current_exception());
+    using jxc::app::StartOptions;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const StartOptions early = jxc::app::parseStartOptions(arguments, true);
+    if (early.action == StartOptions::Action::Help) {
+        QTextStream(stdout) << jxc::app::startHelpText();
+        return 0;
+    }
+    if (early.action == StartOptions::Action::Version) {
+        QTextStream(stdout) << "jxc " << jxc::programVersion() << '\n';
+        return 0;
+    }
+    if (const QString missing = jxc::app::missingGraphicalSession(arguments); !missing.isEmpty()) {
+        QTextStream(stderr) << missing << '\n';
         return 1;
     }
 
-    data->ReconcileReporter = [](const QString &message) {
-        jxc::MessageBox::warning(QApplication::activeWindow(), message, jxc::ErrorHandler::caption());
-    };
+    jxc::Application app(argc, argv); // Chinese whatever the machine's locale
+    app.setApplicationName(QStringLiteral("jxc"));
+    const StartOptions options = jxc::app::parseStartOptions(app.arguments(), false);
+    if (options.action == StartOptions::Action::Refused) {
+        QTextStream(stderr) << "jxc: " << options.message << " (jxc --help)\n";
+        return 2;
+    }
+    jxc::app::installErrorTranslation();
 
-    jxc::app::TfrmMain window(*service, folder);
-    window.setDataModule(data.get());
-    QApplication::restoreOverrideCursor(); // the login dialog takes the keyboard, not the hourglass
-    if (!window.create()) return 0;
-    QObject::connect(&instance, &jxc::app::SingleInstance::raiseRequested, &window, [&window] {
-        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    window.showMaximized();
-    window.openingPanel()->begin(jxc::OpeningPanel::textFor(QString()));
-    window.createSharedForms();
-    window.openingPanel()->end();
-    QApplication::restoreOverrideCursor();
-    jxc::app::destroyStartSplash();
+    jxc::app::ClientStart start(jxc::dataFolder(options.dataFolder));
+    if (!start.run()) return start.exitCode();
     return app.exec();
 }

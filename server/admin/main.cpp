@@ -1,5 +1,6 @@
 // jxc-admin: the administrator's tool.
 #include "server/admin/Commands.h"
+#include "server/api/Version.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -21,12 +22,18 @@ const Command kCommands[] = {
                                   "                              check stock, costs and balances"},
 };
 
+void printUsage(FILE *to)
+{
+    QTextStream out(to);
+    out << "usage: jxc-admin COMMAND [options]\n";
+    for (const Command &c : kCommands)
+        out << "  jxc-admin " << c.usage << "\n";
+    out << "  jxc-admin --help | --version\n";
+}
+
 int usage()
 {
-    QTextStream err(stderr);
-    err << "usage: jxc-admin COMMAND [options]\n";
-    for (const Command &c : kCommands)
-        err << "  jxc-admin " << c.usage << "\n";
+    printUsage(stderr);
     return 2;
 }
 
@@ -39,6 +46,14 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        printUsage(stdout);
+        return 0;
+    }
+    if (name == QLatin1String("--version") || name == QLatin1String("-v")) {
+        QTextStream(stdout) << "jxc-admin " << jxc::programVersion() << "\n";
+        return 0;
+    }
     for (const Command &c : kCommands)
         if (name == QLatin1String(c.name))
             return c.run(args);

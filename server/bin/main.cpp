@@ -1,6 +1,7 @@
 // jxc-server --db FILE [--listen ADDRESS:PORT] [--initial-password-file FILE]
 // Serves the database to the workstations until SIGTERM or SIGINT.
 
+#include "server/api/Version.h"
 #include "server/net/ConnectService.h"
 #include "server/net/Server.h"
 #include "server/net/TcpServer.h"
@@ -34,11 +35,13 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("jxc-server"));
+    QCoreApplication::setApplicationVersion(jxc::programVersion());
     qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss} %{if-warning}warning: %{endif}%{message}"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("JXC application server"));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOption({QStringLiteral("db"), QStringLiteral("The database file (created when new)."),
                       QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("listen"),
