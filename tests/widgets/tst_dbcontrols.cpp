@@ -295,6 +295,7 @@ private Q_SLOTS:
         QCOMPARE(date->text(), typed);
         QTest::keyClick(date, leaveWithTab ? Qt::Key_Tab : Qt::Key_Return);
         QTest::qWait(0); // the refusal's message comes once the key is done
+        QCOMPARE(QApplication::focusWidget(), leaveWithTab ? static_cast<QWidget *>(next) : date);
         if (stored.isValid()) {
             QVERIFY(messages.isEmpty());
             QCOMPARE(fx->goods->fieldByName("JDRQ").asDateTime().date(), stored);
