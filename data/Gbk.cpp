@@ -1,13 +1,13 @@
 #include "data/Gbk.h"
 
+#include "schema/GbkWidth.h"
+
 
 namespace jxc::data::Gbk {
 
 int charByteLength(char32_t codePoint)
 {
-    if (codePoint < 0x80)
-        return 1;
-    return codePoint > 0xFFFF ? 4 : 2;
+    return schema::gbkCharBytes(codePoint);
 }
 
 namespace {
@@ -28,13 +28,7 @@ char32_t codePointAt(QStringView text, qsizetype i, int *units)
 
 int byteLength(QStringView text)
 {
-    int bytes = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        int units = 1;
-        bytes += charByteLength(codePointAt(text, i, &units));
-        i += units;
-    }
-    return bytes;
+    return schema::gbkByteLength(text);
 }
 
 QString cut(const QString &text, int maxBytes)

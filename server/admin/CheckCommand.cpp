@@ -1,5 +1,7 @@
 // jxc-admin check: recomputes stock, costs and balances from the documents and
-// lists every kept value that differs (table, key, column, stored, expected).
+// lists every kept value that differs (table, key, column, stored, expected), then
+// every row naming what does not exist and every value no column may hold, which
+// --repair leaves for a person to decide.
 // Exit status 0 when all agree, 1 when any differ, 2 on wrong use or failure.
 // With --repair the expected values are written, in one transaction.
 #include "server/admin/Commands.h"
@@ -14,6 +16,7 @@
 #endif
 
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -40,7 +43,7 @@ QList<CheckDifference> checkFile(const QString &path, bool repair)
 {
     auto db = store::Database::open(path);
     posting::install(*db);
-    return posting::check(*db, repair);
+    return posting::checkDatabase(*db, repair);
 }
 
 #ifdef JXC_ADMIN_HAVE_NET
@@ -100,12 +103,14 @@ int runCheck(const QStringList &args)
     for (const CheckDifference &d : diffs)
         out << d.table << '\t' << d.key << '\t' << d.column << '\t' << shown(d.stored) << '\t' << shown(d.expected)
             << '\n';
+    const auto forPerson = std::count_if(diffs.cbegin(), diffs.cend(), [](const CheckDifference &d) { return d.forPerson; });
+    const auto figures = diffs.size() - forPerson;
     if (diffs.isEmpty())
         out << "所有库存、成本和余额与单据一致。\n";
-    else if (repair)
-        out << "已修正 " << diffs.size() << " 处不一致。\n";
-    else
-        out << "共 " << diffs.size() << " 处不一致（用 --repair 修正）。\n";
+    else if (figures > 0)
+        out << (repair ? "已修正 " : "共 ") << figures << (repair ? " 处不一致。\n" : " 处不一致（用 --repair 修正）。\n");
+    if (forPerson > 0)
+        out << forPerson << " 行引用了不存在的资料或存有不可能的数值，需要人工处理（--repair 不修改它们）。\n";
     return diffs.isEmpty() ? 0 : 1;
 }
 

@@ -252,7 +252,7 @@ void DemoBusiness::writeMasterData()
     writeStaff();
 
     // Customers and suppliers: a few large ones and many small ones.
-    const int customers = std::max(8, int(std::lround(60 * masterScale)));
+    const int customers = m_options.customers > 0 ? m_options.customers : std::max(8, int(std::lround(60 * masterScale)));
     const int suppliers = std::max(5, int(std::lround(20 * masterScale)));
     for (int i = 0; i < customers + suppliers; ++i) {
         const bool supplier = i >= customers;
@@ -340,10 +340,12 @@ void DemoBusiness::writeStaff()
 void DemoBusiness::writeGoods()
 {
     const double masterScale = std::pow(std::max(m_options.scale, 0.01), 0.75);
-    const int perLine = std::max(4, int(std::lround(13 * masterScale)));
     const auto &lines = productLines();
+    const int total = m_options.goods > 0 ? m_options.goods
+                                          : int(lines.size()) * std::max(4, int(std::lround(13 * masterScale)));
     for (int li = 0; li < lines.size(); ++li) {
         const ProductLine &p = lines[li];
+        const int perLine = total / int(lines.size()) + (li < total % int(lines.size()) ? 1 : 0);
         QSet<QString> used;
         for (int k = 0; k < perLine; ++k) {
             // Distinct names while the word lists last; then numbered models.

@@ -25,6 +25,8 @@ struct DemoOptions {
     double scale = 1.0;   // multiplies documents (linearly) and master data (less than linearly)
     QDate until;          // last day of documents
     quint64 seed = 20240315;
+    int goods = 0;        // goods items; 0: from the scale
+    int customers = 0;    // customers; 0: from the scale
 };
 
 // Where the statements go. documentDone() marks a point where a transaction may end.

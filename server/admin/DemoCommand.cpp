@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace jxc::admin {
@@ -79,10 +80,12 @@ private:
 int usage()
 {
     QTextStream(stderr) << "usage: jxc-admin demo --db FILE [--years N] [--scale S] [--until yyyy-mm-dd] [--seed N]\n"
+                           "                       [--goods N] [--customers N]\n"
                            "  --years N   years of documents up to --until (default 2)\n"
                            "  --scale S   multiplies the volume: about 4,000 document lines a year at 1;\n"
                            "              --years 3 --scale 83 gives about 1,000,000\n"
-                           "  --until D   last day of documents (default today); the same options give the same data\n";
+                           "  --until D   last day of documents (default today); the same options give the same data\n"
+                           "  --goods N, --customers N   that many goods items or customers (default: from the scale)\n";
     return 2;
 }
 
@@ -118,6 +121,10 @@ int runDemo(const QStringList &args)
             ok = (options.until = QDate::fromString(next, QStringLiteral("yyyy-MM-dd"))).isValid();
         else if (a == QLatin1String("--seed"))
             options.seed = next.toULongLong(&ok);
+        else if (a == QLatin1String("--goods"))
+            ok = (options.goods = next.toInt(&ok)) > 0 && options.goods <= 1000000;
+        else if (a == QLatin1String("--customers"))
+            ok = (options.customers = next.toInt(&ok)) > 0 && options.customers <= 1000000;
         else
             return usage();
         ++i;
@@ -128,6 +135,8 @@ int runDemo(const QStringList &args)
         return usage();
 
     QTextStream err(stderr);
+    QElapsedTimer clock;
+    clock.start();
     try {
         auto db = store::Database::open(path);
         if (hasBusinessData(*db)) {
@@ -151,10 +160,13 @@ int runDemo(const QStringList &args)
             return 1;
         }
         const DemoCounts &counts = business.counts();
+        const double seconds = std::max(0.001, double(clock.elapsed()) / 1000.0);
         err << "\n" << path << ": " << counts.documents << " 张单据 (documents), " << counts.documentLines
             << " 行 (document lines), " << counts.statements << " statements, "
             << business.firstDay().toString(QStringLiteral("yyyy-MM-dd")) << " .. "
-            << business.lastDay().toString(QStringLiteral("yyyy-MM-dd")) << "\n";
+            << business.lastDay().toString(QStringLiteral("yyyy-MM-dd")) << "\n"
+            << "  " << QString::number(seconds, 'f', 1) << " 秒 (seconds), "
+            << qint64(double(counts.documentLines) / seconds) << " 行/秒 (lines per second)\n";
         for (auto it = counts.rowsPerTable.cbegin(); it != counts.rowsPerTable.cend(); ++it)
             err << "  " << it.key() << "\t" << it.value() << "\n";
         return 0;

@@ -11,6 +11,7 @@
 #include "server/jet/Transform.h"
 #include "server/jet/Translation.h"
 #include "server/store/Database.h"
+#include "server/store/SqliteErrors.h"
 
 #include <QHash>
 #include <QMutex>
@@ -132,6 +133,39 @@ struct Engine::Impl {
     }
 };
 
+namespace {
+
+// A write with parameters, on a statement the connection keeps for the next one like it.
+int runKept(store::Database &db, const Translation &t)
+{
+    sqlite3_stmt *st = db.statements().take(t.sql.toUtf8());
+    if (!st)
+        db.throwLastError();
+    for (size_t i = 0; i < t.params.size(); ++i) {
+        const QVariant &v = t.params[i];
+        const int n = int(i) + 1;
+        if (v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(st, n, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(st, n, v.toDouble());
+        else {
+            const QByteArray utf8 = v.toString().toUtf8();
+            sqlite3_bind_text(st, n, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+    }
+    const int rc = sqlite3_step(st);
+    const int changes = sqlite3_changes(db.handle());
+    if (rc != SQLITE_DONE) {
+        const ServiceError error = store::lastError(db.handle()); // before the reset of give()
+        db.statements().give(st);
+        throw error;
+    }
+    db.statements().give(st);
+    return changes;
+}
+
+} // namespace
+
 Engine::Engine(store::Database &db, EngineOptions options) : d(new Impl{db, std::move(options), {}, {}})
 {
     registerEngineFunctions(db.handle());
@@ -154,6 +188,8 @@ int Engine::execute(const QString &jetSql)
     auto t = d->get(jetSql, {});
     if (t->info.kind == StatementInfo::Select || t->info.kind == StatementInfo::Transform)
         fail(0, QStringLiteral("查询语句应当打开而不是执行"), QStringLiteral("Cannot execute a select query"));
+    if (!t->params.empty())
+        return runKept(d->db, *t);
     StatementGuard guard{prepare(d->db, t->sql)};
     const int rc = sqlite3_step(guard.stmt);
     if (rc != SQLITE_DONE)

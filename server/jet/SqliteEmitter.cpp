@@ -35,6 +35,29 @@ QString SqliteEmitter::number(double v, bool integer)
 
 // ---------------------------------------------------------------- statements
 
+QString SqliteEmitter::statement(const Statement &st, std::vector<QVariant> &params) const
+{
+    if (st.kind != Statement::Insert || st.query)
+        return statement(st);
+    QStringList cols, values;
+    for (const QString &c : st.columns)
+        cols << quoteName(c);
+    for (const ExprPtr &v : st.values) {
+        switch (v->kind) {
+        case Expr::Number:
+            params.push_back(v->integer && std::fabs(v->number) < 9.0e15 ? QVariant(qint64(v->number)) : QVariant(v->number));
+            break;
+        case Expr::String: params.push_back(v->text); break;
+        case Expr::DateLit: params.push_back(v->number); break;
+        case Expr::BoolLit: params.push_back(qint64(v->number != 0 ? 1 : 0)); break;
+        default: values << expr(*v); continue;
+        }
+        values << QStringLiteral("?%1").arg(params.size());
+    }
+    return QLatin1String("insert into ") + quoteName(st.table) + QLatin1String(" (") + cols.join(QLatin1String(", "))
+        + QLatin1String(") values (") + values.join(QLatin1String(", ")) + QLatin1Char(')');
+}
+
 QString SqliteEmitter::statement(const Statement &st) const
 {
     const QString table = quoteName(st.table);

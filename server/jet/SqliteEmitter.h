@@ -1,4 +1,7 @@
 #pragma once
+
+#include <QVariant>
+#include <vector>
 // Prints a bound, lowered statement as SQLite text. Dates are serial numbers
 // in the store, so date literals print as numbers and date arithmetic stands
 // as written; the store supplies jet_round, jet_format and jet_val, the engine
@@ -11,6 +14,10 @@ namespace jxc::jet {
 class SqliteEmitter {
 public:
     QString statement(const Statement &st) const;
+    // The same, with the plain literals of an INSERT ... VALUES as parameters (?)
+    // whose values go to params in order: inserts that differ only in their values
+    // share one prepared statement, which also compiles the table's triggers.
+    QString statement(const Statement &st, std::vector<QVariant> &params) const;
     QString query(const Query &q) const;
     // The query's rows that satisfy condition (bound over its output columns as
     // filterAlias), in the query's own order.

@@ -49,7 +49,7 @@ std::shared_ptr<const Translation> translate(const QString &jetSql, const QStrin
     } else if (!filter.trimmed().isEmpty()) {
         fail(0, QStringLiteral("只有查询可以加筛选条件"), QStringLiteral("A filter applies to queries only"));
     }
-    t->sql = emitter.statement(*st);
+    t->sql = emitter.statement(*st, t->params);
     return t;
 }
 

@@ -11,6 +11,7 @@ struct Translation {
     std::shared_ptr<Statement> statement; // bound and lowered
     StatementInfo info;
     QString sql;                          // Select (with its filter) and writes
+    std::vector<QVariant> params;         // values of the ? in sql (an INSERT's literals)
     std::vector<OutColumn> columns;       // Select
     QString pivotSql;                     // Transform: phase 1
     QString filter;                       // Transform: applied after phase 2

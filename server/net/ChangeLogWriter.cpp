@@ -5,11 +5,20 @@
 #include "server/net/SqlValues.h"
 #include "server/store/Database.h"
 
+#include <algorithm>
+
 namespace jxc::net {
 
 namespace {
 
 const QString kNotFound = QStringLiteral("Record not found or changed by another user");
+const QString kChangedMeanwhile = QStringLiteral("该资料已被其他用户修改，请刷新后再试。");
+
+// A counter the edit dialogs raise only to have a row written again: no user's change.
+bool marksWriteOnly(const schema::Column &c)
+{
+    return qstrcmp(c.name, "ITMP") == 0;
+}
 
 QString quoted(const char *identifier)
 {
@@ -65,7 +74,7 @@ public:
 private:
     QVariant stored(const QVariant &v, const WritableField &f) const
     {
-        return toStored(v, f.column->type, QString::fromLatin1(f.column->name));
+        return toStored(v, m_table, *f.column);
     }
 
     void insert(const RowChange &row)
@@ -104,9 +113,54 @@ private:
         }
         if (sets.isEmpty())
             return;
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(quoted(m_table.name), sets.join(u", "), where(row, values));
-        run(sql, values);
+        QString condition = where(row, values);
+        // Located by the key, the row must still hold what this user read in the columns
+        // being changed: a change another session saved first is not overwritten.
+        if (m_keyed) {
+            for (const WritableField &f : m_fields) {
+                if (isKey(f) || marksWriteOnly(*f.column))
+                    continue;
+                const QVariant before = stored(row.original.at(f.field), f);
+                const QVariant now = stored(row.values.at(f.field), f);
+                if (now == before && now.isValid() == before.isValid())
+                    continue;
+                values << before;
+                condition += QStringLiteral(" AND ") + matches(f, int(values.size()), true);
+            }
+        }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_table.name), sets.join(u", "), condition);
+        Statement st(m_db, sql);
+        for (int i = 0; i < values.size(); ++i)
+            st.bind(i + 1, values.at(i));
+        if (st.run() == 0)
+            throw m_keyed && keyExists(row) ? ServiceError(kChangedMeanwhile, ServiceError::Refused) : ServiceError(kNotFound);
+    }
+
+    bool isKey(const WritableField &f) const
+    {
+        return std::any_of(m_keyFields.cbegin(), m_keyFields.cend(),
+                           [&](const WritableField &k) { return k.field == f.field; });
+    }
+
+    bool keyExists(const RowChange &row)
+    {
+        QList<QVariant> values;
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(quoted(m_table.name), where(row, values));
+        Statement st(m_db, sql);
+        for (int i = 0; i < values.size(); ++i)
+            st.bind(i + 1, values.at(i));
+        return st.step();
+    }
+
+    // The term that finds parameter n in the field's column as it was read.
+    QString matches(const WritableField &f, int n, bool exact) const
+    {
+        const QString name = quoted(f.column->name);
+        if (f.column->type == schema::Type::Date) // dates travel with millisecond precision
+            return QStringLiteral("(%1 IS ?%2 OR abs(%1 - ?%2) < 0.00000002)").arg(name).arg(n);
+        if (exact) // text as stored, not as the case-blind collation compares it
+            return QStringLiteral("%1 IS ?%2 COLLATE BINARY").arg(name).arg(n);
+        return QString::fromLatin1(m_keyed ? "%1 = ?%2" : "%1 IS ?%2").arg(name).arg(n);
     }
 
     void remove(const RowChange &row)
@@ -122,14 +176,7 @@ private:
         QStringList terms;
         for (const WritableField &f : m_keyFields) {
             values << stored(row.original.at(f.field), f);
-            const QString name = quoted(f.column->name);
-            const int n = values.size();
-            if (f.column->type == schema::Type::Date) // dates travel with millisecond precision
-                terms << QStringLiteral("(%1 IS ?%2 OR abs(%1 - ?%2) < 0.00000002)").arg(name).arg(n);
-            else if (m_keyed)
-                terms << QStringLiteral("%1 = ?%2").arg(name).arg(n);
-            else
-                terms << QStringLiteral("%1 IS ?%2").arg(name).arg(n);
+            terms << matches(f, int(values.size()), false);
         }
         if (terms.isEmpty())
             throw ServiceError(kNotFound);
@@ -185,6 +232,9 @@ ApplyResult applyChangeLogs(store::Database &db, ServerObject object, const QLis
                 try {
                     writer.write(log.rows.at(r), int(log.fields.size()));
                 } catch (const ServiceError &e) {
+                    // A refused value or a change saved meanwhile refuses the whole call.
+                    if (e.kind() == ServiceError::Refused)
+                        throw;
                     ++result.errorCount;
                     result.errors.append({l, r, e.message()});
                 }

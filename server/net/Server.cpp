@@ -4,9 +4,7 @@
 #include "server/net/Session.h"
 #include "server/store/Database.h"
 
-#if JXC_HAVE_POSTING
 #include "server/posting/Posting.h"
-#endif
 
 namespace jxc::net {
 
@@ -22,9 +20,7 @@ Server::~Server() = default;
 std::unique_ptr<store::Database> Server::openDatabase() const
 {
     auto db = store::Database::open(m_settings.databasePath);
-#if JXC_HAVE_POSTING
     posting::install(*db);
-#endif
     return db;
 }
 

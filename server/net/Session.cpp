@@ -14,9 +14,7 @@
 #include <QTemporaryDir>
 #include <thread>
 
-#if JXC_HAVE_POSTING
 #include "server/posting/Posting.h"
-#endif
 
 Q_LOGGING_CATEGORY(lcSession, "jxc.server")
 
@@ -207,11 +205,7 @@ QList<CheckDifference> Session::checkPostings(bool repair)
     requireLogin();
     if (repair)
         requireAdministrator();
-#if JXC_HAVE_POSTING
-    return posting::check(*m_db, repair);
-#else
-    throw ServiceError(QStringLiteral("not available"), ServiceError::Refused);
-#endif
+    return posting::checkDatabase(*m_db, repair);
 }
 
 QByteArray Session::backupSnapshot()

@@ -2,6 +2,7 @@
 // Parameterised SQLite statements for the server's own writes (login, log rows,
 // change logs), and the conversion of wire values to stored values by column type.
 
+#include "schema/Schema.h"
 #include "server/api/Service.h"
 
 #include <QString>
@@ -18,10 +19,11 @@ namespace jxc::net {
 double dateToSerial(const QDateTime &value);
 double dateToSerial(const QDate &value);
 
-// Converts a wire value to what a column of type t stores; throws ServiceError with a
-// readable message when the value does not fit the type. Null stays Null; an empty
-// text stays '' for text columns and is Null for the others.
-QVariant toStored(const QVariant &value, schema::Type t, const QString &column);
+// Converts a wire value to what the column stores; a value that is not of the
+// column's type (an impossible date among them) is refused with ServiceError::Refused
+// naming the table, column and value. Null stays Null; an empty text stays '' for
+// text columns and is Null for the others.
+QVariant toStored(const QVariant &value, const schema::Table &table, const schema::Column &column);
 
 class Statement {
 public:

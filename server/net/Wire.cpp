@@ -58,6 +58,8 @@ QCborValue fromValue(const QVariant &v)
     case QMetaType::Float: return v.toDouble();
     case QMetaType::QDateTime: {
         QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) // travels as the unreadable date it is, to be refused where it is stored
+            return QCborValue(QCborKnownTags::DateTimeString, QString());
         dt.setTimeSpec(Qt::UTC); // calendar time as it reads, never shifted by a zone
         return QCborValue(dt);
     }
@@ -77,6 +79,12 @@ QVariant toValue(const QCborValue &v)
     case QCborValue::String: return v.toString();
     case QCborValue::ByteArray: return v.toByteArray();
     case QCborValue::DateTime: return v.toDateTime().toUTC();
+    case QCborValue::Tag:
+        // A date the decoder could not read (2024-02-30) stays an invalid date, to be
+        // refused where it is stored, never a Null.
+        if (v.tag() == QCborKnownTags::DateTimeString || v.tag() == QCborKnownTags::UnixTime_t)
+            return QDateTime();
+        return {};
     default: return {};
     }
 }
@@ -206,7 +214,7 @@ LoginResult toLoginResult(const QCborValue &value)
 QCborValue fromDifferences(const QList<CheckDifference> &differences)
 {
     return arrayOf(differences, [](const CheckDifference &d) {
-        return QCborValue(QCborArray{d.table, d.key, d.column, fromValue(d.stored), fromValue(d.expected)});
+        return QCborValue(QCborArray{d.table, d.key, d.column, fromValue(d.stored), fromValue(d.expected), d.forPerson});
     });
 }
 
@@ -215,7 +223,7 @@ QList<CheckDifference> toDifferences(const QCborValue &value)
     return listOf<CheckDifference>(value, [](const QCborValue &v) {
         const QCborArray a = v.toArray();
         return CheckDifference{a.at(0).toString(), a.at(1).toString(), a.at(2).toString(), toValue(a.at(3)),
-                               toValue(a.at(4))};
+                               toValue(a.at(4)), a.at(5).toBool()};
     });
 }
 

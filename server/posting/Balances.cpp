@@ -59,8 +59,8 @@ QList<Expected> expectedPartyBalances(store::Database &db)
                           .arg(QString::fromLatin1(column), terms.join(QLatin1Char(' ')),
                                QString::fromLatin1(p.table), inScope(partyTouch(p.party))));
             while (q.next())
-                out.append({QString::fromLatin1(p.table), idKey(q.integer(0)), QString::fromLatin1(column),
-                            q.value(1), q.real(2), false});
+                out.append(moneyFigure(QString::fromLatin1(p.table), idKey(q.integer(0)), QString::fromLatin1(column),
+                                       q.value(1), q.real(2)));
         }
     }
     return out;
@@ -78,7 +78,7 @@ QList<Expected> expectedAccountBalances(store::Database &db)
     Sql q(db, QStringLiteral("SELECT P.ID, P.QMJE, %1 FROM ZH P WHERE P.ID %2")
                   .arg(terms.join(QLatin1Char(' ')), inScope(Touch::Account)));
     while (q.next())
-        out.append({QStringLiteral("ZH"), idKey(q.integer(0)), QStringLiteral("QMJE"), q.value(1), q.real(2), false});
+        out.append(moneyFigure(QStringLiteral("ZH"), idKey(q.integer(0)), QStringLiteral("QMJE"), q.value(1), q.real(2)));
     return out;
 }
 
@@ -96,8 +96,8 @@ QList<Expected> expectedAllocations(store::Database &db)
                       .arg(int(Touch::Allocation))
                       .arg(i));
         while (q.next())
-            out.append({QString::fromLatin1(r.target), idKey(q.integer(0)), QString::fromLatin1(r.column), q.value(1),
-                        q.real(2), false});
+            out.append(moneyFigure(QString::fromLatin1(r.target), idKey(q.integer(0)), QString::fromLatin1(r.column),
+                                   q.value(1), q.real(2)));
     }
     return out;
 }

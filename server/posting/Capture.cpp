@@ -1,5 +1,6 @@
 #include "server/posting/Capture.h"
 
+#include "schema/Schema.h"
 #include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
 
@@ -187,6 +188,16 @@ QString body(const TableCapture &c, const QStringList &aliases, bool isInsert, b
     return sql;
 }
 
+QString storedColumns(const QString &table)
+{
+    QStringList names;
+    if (const schema::Table *t = schema::Catalogue::instance().table(table))
+        for (const schema::Column &c : t->columns)
+            if (c.isStored())
+                names << QString::fromLatin1(c.name);
+    return names.join(QLatin1String(", "));
+}
+
 void createTriggers(store::Database &db, const QString &table, const TableCapture &c)
 {
     struct Event {
@@ -201,11 +212,13 @@ void createTriggers(store::Database &db, const QString &table, const TableCaptur
     };
     const QString create = QStringLiteral("CREATE TEMP TRIGGER jxc_capture_%1_%2 AFTER %3 ON %1 WHEN jxc_capturing() BEGIN %4 END");
     const bool separateStatements = !c.statementColumns.isEmpty();
+    // Only the columns of the catalogue: the server's own (the line sequence) move nothing.
+    const QString updateColumns = c.updateColumns.isEmpty() ? storedColumns(table) : c.updateColumns;
     for (const Event &e : events) {
         QString event = QString::fromLatin1(e.name);
         const bool update = event == QLatin1String("UPDATE");
-        if (update && !c.updateColumns.isEmpty())
-            event += QStringLiteral(" OF ") + c.updateColumns;
+        if (update && !updateColumns.isEmpty())
+            event += QStringLiteral(" OF ") + updateColumns;
         const QString sql = body(c, e.aliases, e.isInsert, e.isNew, e.isOld, !(update && separateStatements));
         if (!sql.isEmpty())
             run(db, create.arg(table, QString::fromLatin1(e.name), event, sql));

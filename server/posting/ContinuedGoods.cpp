@@ -52,24 +52,6 @@ void readNewEvents(store::Database &db, const char *lines, const QList<qint64> &
     }
 }
 
-// The goods' figures after its last day replayed from the figures before it: the
-// day's events as stored now (the added ones among them) and the added events of
-// later days.
-CostState replayLastDay(Sql &day, qint64 goods, const CostState &stored, const QList<CostEvent> &added)
-{
-    const double date = stored.last->date;
-    CostState st;
-    static_cast<CostFigures &>(st) = stored.dayStart;
-    day.reset();
-    day.bind(1, goods).bind(2, date);
-    while (day.next())
-        st.apply(costEventAt(day, CostRole(day.integer(4)) == CostRole::SetPrice));
-    for (const CostEvent &e : added)
-        if (e.key.date > date)
-            st.apply(e);
-    return st;
-}
-
 } // namespace
 
 QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &candidates,
@@ -93,7 +75,6 @@ QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &c
     Sql stored(db, stateQuery());
     Sql stock(db, QStringLiteral("SELECT JCS FROM HPKC WHERE CKID = ? AND HPID = ?"));
     Sql keep(db, storeStateQuery());
-    Sql day(db, dayEventsQuery());
     for (auto &[id, mine] : byGoods) {
         std::sort(mine.begin(), mine.end(), [](const NewEvent *x, const NewEvent *y) { return x->event.key < y->event.key; });
         goods.reset();
@@ -114,17 +95,12 @@ QList<Expected> continuedGoodsFigures(store::Database &db, const QSet<qint64> &c
             if (e->costs)
                 costs.append(e->event);
         }
-        bool continues = true;
-        if (!costs.isEmpty() && st->last && !(*st->last < costs.first().key)) {
-            // Stored before a line of the goods' last day (another table's line of the same
-            // day can come later in posting order): replay that day from its start.
-            continues = st->last->date <= costs.first().key.date;
-            if (continues)
-                st = replayLastDay(day, id, *st, costs);
-        } else {
+        // A new line is numbered after every stored one, so it comes after the goods'
+        // last event unless it is dated before that event's day: then the goods replays.
+        bool continues = costs.isEmpty() || !st->last || *st->last < costs.first().key;
+        if (continues)
             for (const CostEvent &e : costs)
                 st->apply(e);
-        }
         QList<Expected> rows;
         for (const auto &[warehouse, m] : moved) {
             stock.reset();

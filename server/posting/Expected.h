@@ -23,6 +23,10 @@ struct Expected {
     bool exact = false;      // continued from the stored value: written whenever it differs at all
 };
 
+// A kept money figure: its exact sum rounded half away from zero to the cent, so that
+// a settled balance is exactly 0. Stored values are compared with it exactly.
+Expected moneyFigure(QString table, QList<QPair<QString, qint64>> key, QString column, QVariant stored, double sum);
+
 // The keys whose values are to be computed: (what, a, b) rows of jxc_scope.
 void createScope(store::Database &db);
 void clearScope(store::Database &db);

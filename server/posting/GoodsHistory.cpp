@@ -1,5 +1,6 @@
 #include "server/posting/GoodsHistory.h"
 
+#include "server/posting/LineSequence.h"
 #include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
 
@@ -11,8 +12,6 @@ namespace jxc::posting {
 
 void CostState::apply(const CostEvent &e)
 {
-    if (!last || last->date != e.key.date)
-        dayStart = *this;
     if (e.setPrice) {
         a = e.price; // the revaluation sets the new average
     } else if (e.m > 0) {
@@ -34,12 +33,13 @@ QString movementColumns(int part, const char *warehouse, const char *sign, const
 {
     return QStringLiteral("M.HPID AS HPID, %1 AS CKID, %3 * coalesce(M.SL, 0) AS m, %4 AS c, %5 AS role, "
                           "%6 AS purchase, coalesce(M.DJ, 0) AS dj, "
-                          "coalesce(M.RQ, Z.RQ) AS d, M.rowid AS seq, M.HH AS hh, %2 AS part")
+                          "coalesce(M.RQ, Z.RQ) AS d, M.%7 AS seq, M.HH AS hh, %2 AS part")
         .arg(QString::fromLatin1(warehouse))
         .arg(part)
         .arg(QString::fromLatin1(sign), QString::fromLatin1(unitCost))
         .arg(role)
-        .arg(purchasePrice ? 1 : 0);
+        .arg(purchasePrice ? 1 : 0)
+        .arg(QString::fromLatin1(kSequenceColumn));
 }
 
 PostingKey postingKeyAt(const Sql &q, int first)
@@ -47,24 +47,6 @@ PostingKey postingKeyAt(const Sql &q, int first)
     // SQLite sorts a missing line number before every number.
     const double lineNo = q.isNull(first + 2) ? -std::numeric_limits<double>::infinity() : q.real(first + 2);
     return {q.real(first), q.integer(first + 1), lineNo, int(q.integer(first + 3))};
-}
-
-QString dayEventsQuery()
-{
-    QStringList parts;
-    const auto rules = stockRules();
-    for (size_t i = 0; i < rules.size(); ++i) {
-        const StockRule &r = rules[i];
-        if (r.cost == CostRole::None)
-            continue;
-        const QString columns = movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice);
-        for (const char *date : {"M.RQ = ?2", "M.RQ IS NULL AND Z.RQ = ?2"})
-            parts << QStringLiteral("SELECT %1 FROM %2 M CROSS JOIN %3 Z ON Z.ID = M.ZBID "
-                                    "WHERE Z.RQ IS NOT NULL AND M.HPID = ?1 AND %4")
-                         .arg(columns, QString::fromLatin1(r.lines), QString::fromLatin1(r.header),
-                              QString::fromLatin1(date));
-    }
-    return QStringLiteral("SELECT * FROM (%1) ORDER BY d, seq, hh, part").arg(parts.join(QLatin1String(" UNION ALL ")));
 }
 
 CostEvent costEventAt(const Sql &q, bool setPrice)
@@ -78,22 +60,19 @@ void createGoodsTables(store::Database &db)
     run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_start "
                            "(HPID INTEGER PRIMARY KEY, JQJ REAL, JJ REAL, JJJ REAL)"));
     // The running figures after each goods' last cost event (D, SEQ, HH, PART; Null when
-    // none) and before the first event of that day (S...). An earlier layout without the
-    // day's figures is dropped: every goods then replays once.
+    // none). An earlier layout is dropped: every goods then replays once.
     run(db, QStringLiteral("DROP TABLE IF EXISTS jxc_goods_replay"));
-    // A goods' lines of one day, found without reading the goods' other days or the
-    // day's other goods.
+    // A goods' lines of one day or period, found without reading its other days.
     for (const StockRule &r : stockRules())
         run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS jxc_day_%1 ON %1 (HPID, RQ)").arg(QString::fromLatin1(r.lines)));
     run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_cost "
                            "(HPID INTEGER PRIMARY KEY, Q REAL NOT NULL, A REAL NOT NULL, JJ REAL NOT NULL, "
-                           "JJJ REAL NOT NULL, D REAL, SEQ INTEGER, HH REAL, PART INTEGER, "
-                           "SQ REAL NOT NULL, SA REAL NOT NULL, SJJ REAL NOT NULL, SJJJ REAL NOT NULL)"));
+                           "JJJ REAL NOT NULL, D REAL, SEQ INTEGER, HH REAL, PART INTEGER)"));
 }
 
 QString stateQuery()
 {
-    return QStringLiteral("SELECT Q, A, JJ, JJJ, D, SEQ, HH, PART, SQ, SA, SJJ, SJJJ FROM jxc_goods_cost WHERE HPID = ?");
+    return QStringLiteral("SELECT Q, A, JJ, JJJ, D, SEQ, HH, PART FROM jxc_goods_cost WHERE HPID = ?");
 }
 
 std::optional<CostState> storedState(Sql &select, qint64 goods)
@@ -109,14 +88,13 @@ std::optional<CostState> storedState(Sql &select, qint64 goods)
     s.jjj = select.real(3);
     if (!select.isNull(4))
         s.last = postingKeyAt(select, 4);
-    s.dayStart = {select.real(8), select.real(9), select.real(10), select.real(11)};
     return s;
 }
 
 QString storeStateQuery()
 {
-    return QStringLiteral("INSERT OR REPLACE INTO jxc_goods_cost (HPID, Q, A, JJ, JJJ, D, SEQ, HH, PART, SQ, SA, SJJ, SJJJ) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    return QStringLiteral("INSERT OR REPLACE INTO jxc_goods_cost (HPID, Q, A, JJ, JJJ, D, SEQ, HH, PART) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
 }
 
 void storeState(Sql &upsert, qint64 goods, const CostState &s)
@@ -132,7 +110,6 @@ void storeState(Sql &upsert, qint64 goods, const CostState &s)
     } else {
         upsert.bindNull(6).bindNull(7).bindNull(8).bindNull(9);
     }
-    upsert.bind(10, s.dayStart.q).bind(11, s.dayStart.a).bind(12, s.dayStart.jj).bind(13, s.dayStart.jjj);
     upsert.run();
 }
 

@@ -13,10 +13,9 @@
 
 namespace jxc::posting {
 
-// Where an event stands in posting order: the line's date, the order the server
-// stored the line (its rowid, which updates keep; a VACUUM could renumber the
-// rowids of the line tables, so the store never runs one), its line number (a
-// missing one first), then the rule part.
+// Where an event stands in posting order: the line's date, the order in which the
+// server first stored the line among all line tables (LineSequence.h), its line
+// number (a missing one first), then the rule part (a transfer's two sides).
 struct PostingKey {
     double date = 0;
     qint64 seq = 0;
@@ -42,7 +41,6 @@ struct CostFigures {
 
 struct CostState : CostFigures {
     std::optional<PostingKey> last; // the last event applied
-    CostFigures dayStart;           // the figures before the first event of the last event's day
 
     void apply(const CostEvent &e);
 };
@@ -55,9 +53,7 @@ QString movementColumns(int part, const char *warehouse, const char *sign, const
 class Sql;
 PostingKey postingKeyAt(const Sql &q, int first);
 
-// The cost events of one goods on one day, in posting order: parameters HPID and
-// the date; the columns of movementColumns().
-QString dayEventsQuery();
+// The cost event of a row of movementColumns().
 CostEvent costEventAt(const Sql &q, bool setPrice);
 
 // The stored state after each goods' last event (internal table jxc_goods_cost).

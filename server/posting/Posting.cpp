@@ -3,8 +3,10 @@
 #include "server/posting/Capture.h"
 #include "server/posting/Expected.h"
 #include "server/posting/GoodsHistory.h"
+#include "server/posting/LineSequence.h"
 #include "server/posting/OpeningItems.h"
 #include "server/posting/PostingRules.h"
+#include "server/posting/References.h"
 #include "server/posting/Refusals.h"
 #include "server/posting/Sql.h"
 
@@ -69,9 +71,10 @@ void propagateReturnPrice(store::Database &db, qint64 changeId, qint64 goodsId)
 // A line deleted without its header (from a list): the header's total follows.
 void restoreTotal(store::Database &db, const TotalRule &r, qint64 id)
 {
-    const QString sum = QStringLiteral("(SELECT total(jet_round(%1, 2)) FROM %2 M WHERE M.ZBID = ?1)")
+    // Rounded again after summing: the sum of cents is exact only to the binary's noise.
+    const QString sum = QStringLiteral("jet_round((SELECT total(jet_round(%1, 2)) FROM %2 M WHERE M.ZBID = ?1), 2)")
                             .arg(QString::fromLatin1(r.amount), QString::fromLatin1(r.lines));
-    Sql(db, QStringLiteral("UPDATE %1 SET JE = %2 WHERE ID = ?1 AND abs(coalesce(JE, 0) - %2) >= 0.005")
+    Sql(db, QStringLiteral("UPDATE %1 SET JE = %2 WHERE ID = ?1 AND JE IS NOT %2")
                 .arg(QString::fromLatin1(r.header), sum))
         .bind(1, id)
         .run();
@@ -213,6 +216,7 @@ void post(store::Database &db)
 
 void install(store::Database &db)
 {
+    installLineSequence(db); // before capture: numbering the stored lines moves nothing
     if (!installCapture(db))
         return;
     createScope(db);
@@ -237,6 +241,13 @@ QList<CheckDifference> check(store::Database &db, bool repair)
         clearScope(db);
     }
     transaction.commit();
+    return diffs;
+}
+
+QList<CheckDifference> checkDatabase(store::Database &db, bool repair)
+{
+    QList<CheckDifference> diffs = check(db, repair);
+    diffs << brokenReferences(db) << impossibleValues(db);
     return diffs;
 }
 

@@ -18,4 +18,9 @@ void install(store::Database &db);
 // value differs. With repair the expected values are written, in one transaction.
 QList<CheckDifference> check(store::Database &db, bool repair);
 
+// The check of a whole file: check() above, then the rows that name what does not
+// exist and the values no column may hold, which repair leaves to a person
+// (References.h).
+QList<CheckDifference> checkDatabase(store::Database &db, bool repair);
+
 } // namespace jxc::posting

@@ -2,6 +2,7 @@
 #include "server/posting/Expected.h"
 #include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
+#include "server/store/JetValues.h"
 
 #include <QStringList>
 #include <cmath>
@@ -60,6 +61,11 @@ void scopeEverything(store::Database &db)
              QStringLiteral("SELECT %1 AS x, ID AS y FROM %2").arg(i).arg(QString::fromLatin1(allocations[i].target)));
     fill(Touch::ReturnedQty,
          QStringLiteral("SELECT DISTINCT ZBID AS x, HPID AS y FROM %1").arg(QString::fromLatin1(kChangeLines)));
+}
+
+Expected moneyFigure(QString table, QList<QPair<QString, qint64>> key, QString column, QVariant stored, double sum)
+{
+    return {std::move(table), std::move(key), std::move(column), std::move(stored), store::jetRound(sum, 2), false, true};
 }
 
 bool differs(const QVariant &stored, double expected)

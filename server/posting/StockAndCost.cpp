@@ -22,7 +22,7 @@ QString movementPart(const StockRule &r, const QString &columns)
 }
 
 // Every movement and revaluation of the goods in scope, in posting order: the
-// line's date, then the order the line was stored, then its line number.
+// line's date, then the order in which the server first stored it, then its line number.
 QString history()
 {
     QStringList parts;
@@ -155,7 +155,6 @@ QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, con
         st.a = (s.openingQty != 0 && s.openingValue != 0) ? s.openingCost : s.startJqj;
         st.jj = s.startJj;
         st.jjj = s.startJjj;
-        st.dayStart = st;
         for (const CostEvent &e : history.value(it.key()))
             st.apply(e);
         if (persistStart)

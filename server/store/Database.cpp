@@ -6,6 +6,7 @@
 #include "server/store/SchemaDdl.h"
 #include "server/store/SchemaUpgrade.h"
 #include "server/store/SqliteErrors.h"
+#include "server/store/ValueGuards.h"
 
 #include <QFile>
 #include <QSet>
@@ -117,6 +118,7 @@ std::unique_ptr<Database> Database::open(const QString &path)
         // On our own file this adds only the tables and indexes that the
         // catalogue gained since the file's version.
         createSchema(db, path);
+        installValueGuards(db);
     } catch (...) {
         database.reset();
         if (!existed) {
@@ -138,6 +140,7 @@ std::unique_ptr<Database> Database::openInMemory()
     std::unique_ptr<Database> database(new Database(db, QString()));
     configure(db);
     createSchema(db, QString());
+    installValueGuards(db);
     return database;
 }
 

@@ -51,6 +51,9 @@ ServiceError lastError(sqlite3 *db, const QString &context)
     // "Key violation" and "Field value required" stay exactly the client's texts.
     const bool clientText = code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY
         || code == SQLITE_CONSTRAINT_ROWID || code == SQLITE_CONSTRAINT_NOTNULL;
+    // A value the column cannot hold (ValueGuards): the message names it; the call is refused.
+    if (code == SQLITE_CONSTRAINT_FUNCTION)
+        return ServiceError(text, ServiceError::Refused);
     if (!context.isEmpty() && !clientText)
         text = context + QLatin1String(": ") + text;
     return ServiceError(text, ServiceError::Sql);

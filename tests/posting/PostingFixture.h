@@ -52,6 +52,16 @@ inline QString del(const char *table, const QString &where)
     return QStringLiteral("DELETE FROM %1 WHERE %2").arg(QString::fromLatin1(table), where);
 }
 
+// One document: header ID, DJBH and RQ are filled in, and ZBID, HH and RQ of each line.
+inline QStringList doc(const char *header, const char *lines, int id, int day, const QString &head,
+                const QStringList &lineAssignments = {})
+{
+    QStringList out{ins(header, QStringLiteral("ID=%1, DJBH='D%1', RQ=@%2, ").arg(id).arg(day) + head)};
+    for (int i = 0; i < lineAssignments.size(); ++i)
+        out << ins(lines, QStringLiteral("ZBID=%1, HH=%2, RQ=@%3, ").arg(id).arg(i + 1).arg(day) + lineAssignments[i]);
+    return out;
+}
+
 // Runs the statements in one transaction; returns the refusal message, empty when committed.
 inline QString apply(store::Database &db, const QStringList &statements)
 {

@@ -10,16 +10,6 @@ using namespace jxc::posting::test;
 
 namespace {
 
-// One document: header ID, DJBH and RQ are filled in, and ZBID, HH and RQ of each line.
-QStringList doc(const char *header, const char *lines, int id, int day, const QString &head,
-                const QStringList &lineAssignments = {})
-{
-    QStringList out{ins(header, QStringLiteral("ID=%1, DJBH='D%1', RQ=@%2, ").arg(id).arg(day) + head)};
-    for (int i = 0; i < lineAssignments.size(); ++i)
-        out << ins(lines, QStringLiteral("ZBID=%1, HH=%2, RQ=@%3, ").arg(id).arg(i + 1).arg(day) + lineAssignments[i]);
-    return out;
-}
-
 // Purchase on account of goods 1 into warehouse 1: SL at DJ on the given day.
 QStringList buy(int id, int day, double sl, double dj, int goods = 1)
 {
@@ -337,13 +327,13 @@ QList<Scenario> scenarios()
          {{QStringList{ins("CGSH", "ZBID=1, HH=1, RQ=@1, CKID=1, HPID=2, SL=4, DJ=3, NSL=100")}
            + QStringList{ins("CGSHZB", "ID=1, DJBH='D1', RQ=@1, GYSID=1, CGLX=2, CKID=1, JE=12")}}},
          {stock(1, 2, 4), goods("JQJ", 2, 3), supplier("QMJE", 1, 12)}},
-        {"a same-day line stored before the goods' last event takes its place in the history",
+        {"a day's documents post in the order they were saved, whatever their tables",
          {{buy(1, 5, 10, 10)}, {buy(2, 5, 10, 20)}, // CGSH rows 1 and 2
-          {sell(1, 5, 15, 30, 0)},                  // XSKD row 1: posts between the two receipts
+          {sell(1, 5, 15, 30, 0)},                  // XSKD row 1: saved after both receipts
           {buy(3, 6, 10, 30)}},                     // a later day: continues from the stored figures
          {stock(1, 1, 15),         // 10 + 10 - 15 + 10
-          goods("JQJ", 1, 26.66667)}}, // 10 @ 10; sell 15: -5; 10 @ 20 after a shortage: 20, 5 left;
-                                       // 10 @ 30: (5 * 20 + 300) / 15
+          goods("JQJ", 1, 25)}},   // 10 @ 10 and 10 @ 20: 15; sell 15 leaves 5 at 15;
+                                   // 10 @ 30: (5 * 15 + 300) / 15
         {"a header whose date is cleared takes its lines out of stock and cost",
          {{buy(1, 1, 10, 10)}, {sell(1, 3, 10, 30, 10)}, {buy(2, 5, 10, 20)}, // sold out, then 10 @ 20: 20
           {{upd("XSKDZB", "RQ=NULL, BZ='作废'", "ID=1")}}},

@@ -259,7 +259,6 @@ void TestProviders::applyFailingRowWritesNothing_data()
     for (const char *t : {"local", "tcp"}) {
         const QString tr = QString::fromLatin1(t);
         QTest::addRow("%s: duplicate key", t) << tr << insert({qint64(1), "重复"}) << "Key violation";
-        QTest::addRow("%s: not a number", t) << tr << insert({"abc", "x"}) << "abc";
         QTest::addRow("%s: deleted before a change", t)
             << tr << modify({qint64(99), "无"}, {qint64(99), "新名称"}) << "changed by another user";
         QTest::addRow("%s: deleted by another user", t) << tr << remove({qint64(99), "无"}) << "changed by another user";
@@ -321,13 +320,13 @@ void TestProviders::applyHeaderAndLines()
     const Row line1{qint64(1), qint64(1), day(2024, 12, 15), qint64(1), qint64(1), 1.0, 10.0, 100.0, 10.0, "货品"};
     const Row badLine{qint64(1), qint64(2), day(2024, 12, 15), qint64(1), qint64(1), "两个", 10.0, 100.0, {}, {}};
 
-    const ApplyResult failed = client->applyUpdates(
-        ServerObject::Datas,
-        {log("pXskdzb", headerFields, {insert(header)}), log("pXskd", lineFields, {insert(line1), insert(badLine)})},
-        0);
-    QCOMPARE(failed.errorCount, 1);
-    QCOMPARE(failed.errors.at(0).log, 1);
-    QCOMPARE(failed.errors.at(0).row, 1);
+    // A value no column can hold refuses the whole call.
+    QVERIFY_THROWS_EXCEPTION(
+        ServiceError,
+        client->applyUpdates(
+            ServerObject::Datas,
+            {log("pXskdzb", headerFields, {insert(header)}), log("pXskd", lineFields, {insert(line1), insert(badLine)})},
+            -1));
     QCOMPARE(server.value("SELECT count(*) FROM XSKDZB").toInt(), 0);
     QCOMPARE(server.value("SELECT count(*) FROM XSKD").toInt(), 0);
 
