@@ -7,6 +7,7 @@
 #include "server/admin/Commands.h"
 
 #include "server/posting/Posting.h"
+#include "server/posting/References.h"
 #include "server/store/Database.h"
 #ifdef JXC_ADMIN_HAVE_NET
 #include "server/net/ConnectService.h"
@@ -103,7 +104,7 @@ int runCheck(const QStringList &args)
     for (const CheckDifference &d : diffs)
         out << d.table << '\t' << d.key << '\t' << d.column << '\t' << shown(d.stored) << '\t' << shown(d.expected)
             << '\n';
-    const auto forPerson = std::count_if(diffs.cbegin(), diffs.cend(), [](const CheckDifference &d) { return d.forPerson; });
+    const auto forPerson = std::count_if(diffs.cbegin(), diffs.cend(), posting::forPerson);
     const auto figures = diffs.size() - forPerson;
     if (diffs.isEmpty())
         out << "所有库存、成本和余额与单据一致。\n";

@@ -90,9 +90,6 @@ struct LoginResult {
 struct CheckDifference {
     QString table, key, column;
     QVariant stored, expected;
-    // A row naming what does not exist, or a value no column may hold: repair leaves
-    // it for a person to decide (expected then says what is wrong).
-    bool forPerson = false;
 };
 
 class Service {

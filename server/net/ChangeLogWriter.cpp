@@ -129,10 +129,7 @@ private:
             }
         }
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_table.name), sets.join(u", "), condition);
-        Statement st(m_db, sql);
-        for (int i = 0; i < values.size(); ++i)
-            st.bind(i + 1, values.at(i));
-        if (st.run() == 0)
+        if (run(sql, values) == 0)
             throw m_keyed && keyExists(row) ? ServiceError(kChangedMeanwhile, ServiceError::Refused) : ServiceError(kNotFound);
     }
 
@@ -146,10 +143,7 @@ private:
     {
         QList<QVariant> values;
         const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(quoted(m_table.name), where(row, values));
-        Statement st(m_db, sql);
-        for (int i = 0; i < values.size(); ++i)
-            st.bind(i + 1, values.at(i));
-        return st.step();
+        return run(sql, values, true) != 0;
     }
 
     // The term that finds parameter n in the field's column as it was read.
@@ -167,7 +161,8 @@ private:
     {
         QList<QVariant> values;
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_table.name), where(row, values));
-        run(sql, values);
+        if (run(sql, values) == 0)
+            throw ServiceError(kNotFound);
     }
 
     // The condition that finds the row as it was read; appends its parameters to values.
@@ -187,13 +182,14 @@ private:
         return sql;
     }
 
-    void run(const QString &sql, const QList<QVariant> &values)
+    // Runs a statement with its parameters: the rows it changed, or for a query
+    // whether it found one.
+    int run(const QString &sql, const QList<QVariant> &values, bool query = false)
     {
         Statement st(m_db, sql);
         for (int i = 0; i < values.size(); ++i)
             st.bind(i + 1, values.at(i));
-        if (st.run() == 0)
-            throw ServiceError(kNotFound);
+        return query ? int(st.step()) : st.run();
     }
 
     store::Database &m_db;

@@ -214,7 +214,7 @@ LoginResult toLoginResult(const QCborValue &value)
 QCborValue fromDifferences(const QList<CheckDifference> &differences)
 {
     return arrayOf(differences, [](const CheckDifference &d) {
-        return QCborValue(QCborArray{d.table, d.key, d.column, fromValue(d.stored), fromValue(d.expected), d.forPerson});
+        return QCborValue(QCborArray{d.table, d.key, d.column, fromValue(d.stored), fromValue(d.expected)});
     });
 }
 
@@ -223,7 +223,7 @@ QList<CheckDifference> toDifferences(const QCborValue &value)
     return listOf<CheckDifference>(value, [](const QCborValue &v) {
         const QCborArray a = v.toArray();
         return CheckDifference{a.at(0).toString(), a.at(1).toString(), a.at(2).toString(), toValue(a.at(3)),
-                               toValue(a.at(4)), a.at(5).toBool()};
+                               toValue(a.at(4))};
     });
 }
 

@@ -3,6 +3,7 @@
 #include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
 #include "server/store/JetValues.h"
+#include "server/store/ValueGuards.h"
 
 #include <QStringList>
 #include <cmath>
@@ -89,6 +90,13 @@ QString keyText(const QList<QPair<QString, qint64>> &key)
     return parts.join(QLatin1String(", "));
 }
 
+QString impossibleFigure(const Expected &e)
+{
+    const schema::Table *t = schema::Catalogue::instance().table(e.table);
+    const schema::Column *c = t ? t->column(e.column) : nullptr;
+    return c ? store::valueProblem(*t, *c, QVariant(e.expected)) : QString();
+}
+
 QString writeSql(const Expected &e)
 {
     QStringList columns, where;
@@ -113,8 +121,15 @@ void reconcile(store::Database &db, const QList<Expected> &rows, bool write, QLi
                                        : differs(e.stored, e.expected);
         if (!different)
             continue;
-        if (diffs)
-            diffs->append({e.table, keyText(e.key), e.column, e.stored, QVariant(e.expected)});
+        if (diffs) {
+            // A figure no column can hold (made of impossible stored values) is left, with
+            // the reason, for a person; a save that would make one is refused by the store.
+            const QString problem = impossibleFigure(e);
+            diffs->append({e.table, keyText(e.key), e.column, e.stored,
+                           problem.isEmpty() ? QVariant(e.expected) : QVariant(problem)});
+            if (!problem.isEmpty())
+                continue;
+        }
         if (!write)
             continue;
         const QString sql = writeSql(e);

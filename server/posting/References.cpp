@@ -77,6 +77,11 @@ QString keyText(const QStringList &columns, const Sql &q, int first)
 
 } // namespace
 
+bool forPerson(const CheckDifference &d)
+{
+    return d.expected.typeId() == QMetaType::QString;
+}
+
 QList<CheckDifference> brokenReferences(store::Database &db)
 {
     QList<CheckDifference> out;
@@ -87,8 +92,7 @@ QList<CheckDifference> brokenReferences(store::Database &db)
                                  "AND NOT EXISTS (SELECT 1 FROM %4 T WHERE T.ID = M.%1)")
                       .arg(r.column, keys.join(QLatin1String(", M.")), r.table, r.target));
         while (q.next())
-            out.append({r.table, keyText(keys, q, 1), r.column, q.value(0),
-                        QStringLiteral("%1不存在").arg(r.what), true});
+            out.append({r.table, keyText(keys, q, 1), r.column, q.value(0), QStringLiteral("%1不存在").arg(r.what)});
     }
     return out;
 }
@@ -103,7 +107,7 @@ QList<CheckDifference> impossibleValues(store::Database &db)
         q.bind(1, bad.rowid);
         const QString key = q.next() ? keyText(keys, q, 0) : QStringLiteral("rowid=%1").arg(bad.rowid);
         out.append({QString::fromLatin1(bad.table->name), key, QString::fromLatin1(bad.column->name), bad.value,
-                    bad.problem, true});
+                    bad.problem});
     }
     return out;
 }

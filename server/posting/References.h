@@ -12,7 +12,11 @@
 
 namespace jxc::posting {
 
+// Their differences carry in expected a text that says what is wrong, where the
+// figures of the postings carry a number.
 QList<CheckDifference> brokenReferences(store::Database &db);
 QList<CheckDifference> impossibleValues(store::Database &db);
+// True for a difference of the two above: repair leaves it to a person.
+bool forPerson(const CheckDifference &d);
 
 } // namespace jxc::posting

@@ -217,8 +217,9 @@ void installValueGuards(sqlite3 *db)
     const auto &tables = schema::Catalogue::instance().tables();
     for (size_t i = 0; i < tables.size(); ++i) {
         const schema::Table &t = tables[i];
-        QStringList inserted, updated;
+        QStringList names, inserted, updated;
         for (const schema::Column *c : storedColumns(t)) {
+            names << quoted(c->name);
             inserted << QStringLiteral("NEW.") + quoted(c->name);
             updated << QStringLiteral("OLD.") + quoted(c->name) << QStringLiteral("NEW.") + quoted(c->name);
         }
@@ -230,7 +231,9 @@ void installValueGuards(sqlite3 *db)
                            QStringLiteral("jxc_guard_insert"))
                     .arg(i)
                     .arg(inserted.join(QLatin1String(", "))));
-        run(db, create.arg(QLatin1String(t.name), QStringLiteral("update"), QStringLiteral("UPDATE"), quoted(t.name),
+        // Only the catalogue's columns: the server's own (the line sequence) need no guard.
+        run(db, create.arg(QLatin1String(t.name), QStringLiteral("update"),
+                           QStringLiteral("UPDATE OF ") + names.join(QLatin1String(", ")), quoted(t.name),
                            QStringLiteral("jxc_guard_update"))
                     .arg(i)
                     .arg(updated.join(QLatin1String(", "))));

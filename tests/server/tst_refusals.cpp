@@ -38,7 +38,8 @@ const QString kSetUp = QStringLiteral(
 
 void setUp(ServerFixture &server)
 {
-    setUp(server);
+    for (const QString &sql : kSetUp.split(u';', Qt::SkipEmptyParts))
+        server.exec(sql);
 }
 
 } // namespace
