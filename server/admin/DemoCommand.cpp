@@ -1,6 +1,6 @@
 // jxc-admin demo: fills a new database with a demo business through the
 // server's own statement path (the Jet engine), in transactions of a few
-// hundred statements, so that whatever runs at commit sees every document.
+// thousand statements, so that whatever runs at commit sees every document.
 #include "server/admin/Commands.h"
 
 #include "server/admin/DemoBusiness.h"
@@ -66,7 +66,7 @@ public:
     QString lastStatement() const { return m_last; }
 
 private:
-    static constexpr int kStatementsPerTransaction = 300;
+    static constexpr int kStatementsPerTransaction = 5000;
     store::Database &m_db;
     jet::Engine &m_engine;
     const DemoCounts *m_counts = nullptr;
