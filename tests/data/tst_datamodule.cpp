@@ -141,7 +141,7 @@ void DataModuleTest::converters_data()
         << QStringList{"insert into QTKCBDLX (ID, MC, RKL, THBZ) values (1, '借入', 1, 1)",
                        "insert into QTKCBDLX (ID, MC, RKL, THBZ) values (2, '报损', 0, 0)"}
         << "Qtkcbdlx" << "THBZ" << QStringList{"需要", "不需要"};
-    const QString longCaption = QString(60, u'长');
+    const QString longCaption = QString(50, u'M'); // as wide as the column holds
     QTest::newRow("menu captions")
         << QStringList{"insert into AppMenu (mName, mCaption, mLevel, mIndex) values ('m1', '文件', 0, 1)",
                        QStringLiteral("insert into AppMenu (mName, mCaption, mLevel, mIndex) values ('m2', '%1', 2, 2)")
