@@ -1,6 +1,9 @@
 #include "tools/DialogParts.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 
@@ -32,6 +35,24 @@ QLabel *labelFor(QWidget *parent, const QString &caption, QWidget *control)
     name.remove(u'&');
     control->setAccessibleName(name.trimmed());
     return label;
+}
+
+void prepareCalendar(QCalendarWidget *calendar, const QString &name)
+{
+    calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    calendar->setAccessibleName(name);
+    calendar->setGridVisible(true);
+    if (auto *days = calendar->findChild<QAbstractItemView *>())
+        days->setAccessibleName(name);
+    const std::pair<const char *, const char *> buttons[] = {{"qt_calendar_prevmonth", "上个月"},
+                                                             {"qt_calendar_nextmonth", "下个月"},
+                                                             {"qt_calendar_monthbutton", "月份"},
+                                                             {"qt_calendar_yearbutton", "年份"}};
+    for (const auto &[object, caption] : buttons)
+        if (auto *b = calendar->findChild<QToolButton *>(QLatin1String(object)))
+            b->setAccessibleName(QString::fromUtf8(caption));
+    if (auto *year = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_yearedit")))
+        year->setAccessibleName(QStringLiteral("年份"));
 }
 
 } // namespace jxc::tools

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+class QCalendarWidget;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -18,5 +19,9 @@ QPushButton *button(QWidget *parent, const QString &caption, const QString &hint
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
 // A label that names the control beside it (its buddy), for screen readers too.
 QLabel *labelFor(QWidget *parent, const QString &caption, QWidget *control);
+
+// A month calendar in Chinese whose inner parts (the days, the month buttons)
+// carry names a screen reader can read.
+void prepareCalendar(QCalendarWidget *calendar, const QString &name);
 
 } // namespace jxc::tools

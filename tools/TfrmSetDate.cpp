@@ -26,8 +26,7 @@ TfrmSetDate::TfrmSetDate(QWidget *parent) : QDialog(parent)
 
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
-    m_calendar->setAccessibleName(windowTitle());
-    m_calendar->setGridVisible(true);
+    prepareCalendar(m_calendar, windowTitle());
     connect(m_calendar, &QCalendarWidget::activated, this, &TfrmSetDate::confirm); // Enter, double click
     if (auto *view = m_calendar->findChild<QTableView *>())
         view->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include "app/FormRegistry.h"
 #include "app/ToolCommands.h"
+#include "tools/DialogParts.h"
 #include "widgets/ScreenPlacement.h"
 
 #include <QApplication>
@@ -48,8 +49,7 @@ TfrmWnl::TfrmWnl(QWidget *parent) : QWidget(parent, Qt::Window)
 
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
-    m_calendar->setAccessibleName(windowTitle());
-    m_calendar->setGridVisible(true);
+    prepareCalendar(m_calendar, windowTitle());
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setMinimumSize(1, 1); // the window keeps its size; the day cells give the few pixels
     QFont song = m_calendar->font();
