@@ -36,11 +36,14 @@ struct Fixture {
         const QString surnames = QString::fromUtf8(kSurnames), given = QString::fromUtf8(kGiven);
         int id = 0;
         for (QChar s : surnames)
-            for (int g = 0; g < 4; ++g)
+            for (int g = 0; g < 4; ++g) {
+                ++id;
+                const QString name = QString(s) + given.at((id * 7) % given.size()) + given.at((id * 3) % given.size());
                 sql(QStringLiteral("insert into KH (ID, BH, MC, DQID, QCJE) values (%1, 'K%1', '%2', 1, %3)")
-                        .arg(++id)
-                        .arg(QString(s) + given.at((id * 7) % given.size()) + given.at((id * 3) % given.size()))
+                        .arg(id)
+                        .arg(name)
                         .arg((id * 37) % 1000));
+            }
         for (int rows = id; rows < kRows; rows *= 2)
             sql(QStringLiteral("insert into KH (ID, BH, MC, DQID, QCJE) select ID + %1, BH, MC, DQID, QCJE + ID "
                                "from KH where ID <= %2")
