@@ -114,6 +114,7 @@ TfrmFilter::TfrmFilter(QWidget *parent) : QDialog(parent)
     m_grid->setColumnWidth(Comparison, 80);
     m_grid->setColumnWidth(Value, 170);
     m_grid->setColumnWidth(Connector, 70);
+    m_grid->horizontalHeader()->setSectionResizeMode(Value, QHeaderView::Stretch);
     m_grid->setMinimumSize(460, 280);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
@@ -310,7 +311,8 @@ void TfrmFilter::showRecent()
     }
     const QRect cell = m_grid->visualRect(m_grid->model()->index(row, Value));
     m_recent->setCurrentRow(0);
-    m_recent->resize(qMax(cell.width(), 160), qMin(20, m_recent->count()) * m_recent->sizeHintForRow(0) + 6);
+    m_recent->resize(qMax(cell.width(), 160),
+                     qMin(FilterHistory::kLimit, m_recent->count()) * m_recent->sizeHintForRow(0) + 2 * m_recent->frameWidth() + 4);
     m_recent->move(m_grid->viewport()->mapToGlobal(cell.bottomLeft()));
     m_recent->show();
     m_recent->setFocus();
@@ -428,8 +430,8 @@ bool TfrmFilter::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    // Keys reach the grid itself only while no cell editor is open.
-    if (watched != m_grid || mods != Qt::NoModifier)
+    // Keys an open cell editor passes on (its Enter) are not the grid's.
+    if (watched != m_grid || mods != Qt::NoModifier || QApplication::focusWidget() != m_grid)
         return QDialog::eventFilter(watched, event);
     const int row = m_grid->currentRow(), column = m_grid->currentColumn();
     if (row < 0)

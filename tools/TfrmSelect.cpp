@@ -38,7 +38,7 @@ public:
         auto *number = new QLabel(TfrmSelect::numbered(index.row() + 1, QString()), edit);
         number->setAttribute(Qt::WA_TransparentForMouseEvents);
         const int width = number->fontMetrics().horizontalAdvance(number->text()) + 4;
-        number->setGeometry(2, 0, width, edit->sizeHint().height());
+        number->resize(width, edit->sizeHint().height());
         edit->setTextMargins(width, 0, 0, 0);
         return edit;
     }
@@ -58,6 +58,8 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
         editor->setGeometry(option.rect);
+        if (auto *number = editor->findChild<QLabel *>())
+            number->setGeometry(2, 0, number->width(), option.rect.height());
     }
 
 protected:
@@ -304,7 +306,8 @@ bool TfrmSelect::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_number && event->type() == QEvent::FocusIn && m_list->currentRow() >= 0)
         m_number->setText(QString::number(m_list->currentRow() + 1));
-    if (watched != m_list || event->type() != QEvent::KeyPress)
+    // Keys an open entry editor passes on (its Enter) are not the list's.
+    if (watched != m_list || event->type() != QEvent::KeyPress || QApplication::focusWidget() != m_list)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     const auto mods = key->modifiers() & ~Qt::KeypadModifier;

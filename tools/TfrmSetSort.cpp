@@ -120,7 +120,8 @@ TfrmSetSort::TfrmSetSort(QWidget *parent) : GridToolDialog(parent)
     for (const auto &[caption, checked] : {std::pair{QStringLiteral("升序"), false}, std::pair{QStringLiteral("降序"), true}}) {
         auto *sample = new QCheckBox(caption, this);
         sample->setChecked(checked);
-        sample->setEnabled(false);
+        sample->setAttribute(Qt::WA_TransparentForMouseEvents); // a legend, not a choice
+        sample->setFocusPolicy(Qt::NoFocus);
         sample->setAccessibleName(caption);
         legend->addWidget(sample);
     }
