@@ -10,6 +10,7 @@
 #include "app/PictureWindow.h"
 #include "app/ServerSql.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/DesktopCalculator.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/MessageBox.h"
 #include "widgets/OpeningPanel.h"
@@ -19,8 +20,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStatusBar>
 
 namespace jxc::app {
@@ -30,18 +29,6 @@ namespace {
 QString tidyCaption()
 {
     return QStringLiteral("数据整理");
-}
-
-// The desktop calculators we know, in order of preference.
-QString findDesktopCalculator()
-{
-    static const char *const programs[] = {"gnome-calculator", "kcalc",        "mate-calc", "galculator",
-                                           "qalculate-gtk",    "qalculate-qt", "xcalc"};
-    for (const char *program : programs) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
-        if (!path.isEmpty()) return path;
-    }
-    return {};
 }
 
 // Minimised or maximised children back to normal, from the last to the first.
@@ -148,10 +135,10 @@ void TfrmComMain::tidyData()
             tidyCaption());
 }
 
+// Without the tools library (whose calculator command takes over): the desktop's program.
 void TfrmComMain::startCalculator()
 {
-    const QString program = findDesktopCalculator();
-    if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
+    if (startDesktopCalculator(m_dataFolder)) return;
     if (QWidget *calculator = sharedDialog(QStringLiteral("TfrmSetCal"))) {
         calculator->show();
         calculator->raise();

@@ -7,6 +7,7 @@
 #include "app/MaintenancePanel.h"
 #include "app/MenuBar.h"
 #include "app/ServerSql.h"
+#include "app/ToolCommands.h"
 #include "app/WindowBar.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/ErrorHandler.h"
@@ -237,6 +238,10 @@ void TfrmComMain::runCommand(QAction *item)
         {QStringLiteral("mnuMinAll"), &TfrmComMain::minimiseChildren},
         {QStringLiteral("mnuCloseAll"), &TfrmComMain::closeChildren},
     };
+    if (const ToolCommand *tool = findToolCommand(item->objectName())) {
+        (*tool)(this);
+        return;
+    }
     if (const auto it = builtIn.constFind(item->objectName()); it != builtIn.constEnd()) {
         (this->*(*it))();
         return;

@@ -163,6 +163,7 @@ void DataSet::open()
     m_state = DataSetState::Browse;
     while (m_records.empty() && !m_allFetched)
         fetchPacket();
+    orderRows();
     m_current = m_records.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_records.empty();
@@ -226,6 +227,7 @@ void DataSet::refresh()
     takeRows(std::move(result.first.rows));
     while (int(m_records.size()) <= keep && !m_allFetched)
         fetchPacket();
+    orderRows();
     m_current = m_records.empty() ? -1 : std::min(std::max(keep, 0), int(m_records.size()) - 1);
     m_bof = m_current <= 0;
     m_eof = m_records.empty();
@@ -360,6 +362,25 @@ QVariant DataSet::fieldOldValue(const Field &field) const
     if (rec->status == Record::Inserted)
         return QVariant();
     return rec->values.value(field.m_slot);
+}
+
+void DataSet::reorderRows(const std::vector<int> &order)
+{
+    std::vector<Record> rows;
+    rows.reserve(order.size());
+    int current = -1;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (order[k] == m_current)
+            current = int(k);
+        rows.push_back(std::move(m_records[size_t(order[k])]));
+    }
+    m_records = std::move(rows);
+    m_current = current;
+}
+
+Bookmark DataSet::rowBookmark(int row) const
+{
+    return m_records[size_t(row)].id;
 }
 
 QVariant DataSet::valueAt(int row, const Field &field) const

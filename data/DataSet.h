@@ -8,6 +8,7 @@
 // operation stopped that way leaves the dataset as it was.
 
 #include "data/DataSetEvents.h"
+#include "data/DataSetSort.h"
 #include "data/Field.h"
 #include "server/api/Service.h"
 
@@ -131,6 +132,14 @@ public:
     // when the server refuses the row, the next apply computes it again.
     void setIdComputedBy(std::function<qint64()> nextId);
 
+    // --- local indexes (DataSetSort.h; AddIndexDef is the usual way in)
+    QList<IndexDef> indexDefs() const;
+    void setIndexDefs(const QList<IndexDef> &defs); // takes effect at the next setIndexName
+    QString indexName() const;
+    // Orders the rows by that index (fetching every row first); "" brings back
+    // the delivery order. Throws DataError for an unknown index or field.
+    void setIndexName(const QString &name);
+
     // --- rows other than the current one, for grids and printing (no events)
     QVariant valueAt(int row, const Field &field) const;
     QString displayTextAt(int row, const Field &field) const;
@@ -152,6 +161,7 @@ Q_SIGNALS:
 private:
     friend class Field;
     friend class RecordScope;
+    friend class DataSetSort;
     struct Record {
         enum Status : quint8 { Unchanged, Inserted, Modified };
         Row values;     // the server's columns, then declared fields the result lacks
@@ -188,6 +198,13 @@ private:
     void mergeApplied(const std::vector<LogSource> &sources, const QList<int> &failedRows, bool nothingWritten);
     QList<int> carriedSlots(QStringList *names) const;
     void notifyStructure(void (DataSet::*signal)(int), int row);
+    // Local index hooks (DataSetSort.cpp): every row in the current index's order;
+    // the posted current row to its place (true when it moved, views told).
+    void orderRows();
+    bool placeInIndex();
+    // The rows in a new order: order[k] is the row that becomes row k.
+    void reorderRows(const std::vector<int> &order);
+    Bookmark rowBookmark(int row) const;
 
     Service *m_service = nullptr;
     ServerObject m_object = ServerObject::Datas;
@@ -218,6 +235,7 @@ private:
     mutable int m_calcRow = -1;  // row being calculated
     std::function<qint64()> m_nextIdQuery;
     QList<RowError> m_lastErrors;
+    std::unique_ptr<DataSetSort> m_sort; // local indexes; none until one is defined
 };
 
 // Makes field access read row `row` instead of the current row, without moving

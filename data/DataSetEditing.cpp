@@ -102,7 +102,8 @@ void DataSet::post()
     m_editBackup.clear();
     m_modified = false;
     setState(DataSetState::Browse);
-    notifyStructure(&DataSet::rowChanged, m_current);
+    if (!placeInIndex())
+        notifyStructure(&DataSet::rowChanged, m_current);
     if (m_disableCount == 0)
         Q_EMIT recordChanged();
     if (events.AfterPost)

@@ -244,6 +244,7 @@ void DataSet::cancelUpdates()
     // Rows read from the server carry increasing bookmarks in the order they came.
     std::sort(kept.begin(), kept.end(), [](const Record &a, const Record &b) { return a.id < b.id; });
     m_records = std::move(kept);
+    orderRows();
     m_current = m_records.empty() ? -1 : std::clamp(m_current, 0, int(m_records.size()) - 1);
     m_bof = m_eof = m_records.empty();
     if (m_disableCount > 0) {

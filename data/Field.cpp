@@ -65,10 +65,13 @@ int Field::displayWidth() const
     switch (m_type) {
     case schema::Type::Text: return m_size > 0 ? m_size : 20;
     case schema::Type::Memo: return 20;
+    case schema::Type::Integer: return 11;
+    case schema::Type::SmallInt: return 6;
+    case schema::Type::Double: return 10;
     case schema::Type::Date: return 10;
-    case schema::Type::YesNo: return 4;
-    default: return 12;
+    case schema::Type::YesNo: return 5;
     }
+    return 10;
 }
 
 void Field::describe(const schema::Column &column)

@@ -51,7 +51,9 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isRequired() const { return m_required; }
     void setRequired(bool required) { m_required = required; }
-    int displayWidth() const; // characters a grid column needs, from the size or the type
+    // Characters a grid column needs: a text's size, else 11 for an integer, 6 a
+    // small integer, 10 a float or date, 5 yes/no.
+    int displayWidth() const;
 
     void setOnGetText(GetTextHandler handler) { m_onGetText = std::move(handler); }
     const GetTextHandler &onGetText() const { return m_onGetText; }

@@ -1,5 +1,7 @@
 #include "widgets/demo/Gallery.h"
 
+#include "widgets/demo/ToolsPage.h"
+
 #include "data/DataModule.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
@@ -79,6 +81,7 @@ Gallery::Gallery() : m_dir(std::make_unique<QTemporaryDir>())
     tabs->addTab(editorPage(), QStringLiteral("编辑框"));
     tabs->addTab(messagePage(), QStringLiteral("消息框"));
     tabs->addTab(richTextPage(), QStringLiteral("多格式文本"));
+    tabs->addTab(new ToolsPage(*m_data, m_dir->path()), QStringLiteral("查询工具"));
     setCentralWidget(tabs);
 
     // The form's actions; aDel is denied as a group's permissions would.
