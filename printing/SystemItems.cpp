@@ -40,6 +40,8 @@ public:
     QString text() const override { return m_block.text(); }
     void replace(qsizetype index, qsizetype count, const QString &with) override
     {
+        if (count == 0 && with.isEmpty())
+            return;
         QTextCursor cursor(m_block);
         // The replaced text's own format: that of its first character.
         cursor.setPosition(m_block.position() + int(index) + 1);

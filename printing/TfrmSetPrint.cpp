@@ -609,6 +609,8 @@ void TfrmSetPrint::deleteLayout()
     const int row = m_rptList->currentRow();
     delete m_rptList->takeItem(row);
     const int inDefaults = m_default->findText(name);
+    if (inDefaults == m_default->currentIndex())
+        m_default->setCurrentIndex(0); // no default any more
     if (inDefaults > 0)
         m_default->removeItem(inDefaults);
     if (m_rptList->count() > 0)

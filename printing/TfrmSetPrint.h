@@ -74,11 +74,14 @@ public:
     static void setPreviewResponder(std::function<void(TfrmSetPrint &, const ReportPages &)> responder);
     static void setPdfFileResponder(std::function<QString(const QString &proposed)> responder);
 
+    // Esc and "关闭(&C)": the designer goes back to the list page, the list
+    // page closes the dialog; every close writes the default layout.
+    void reject() override;
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
-    void done(int result) override;
 
 private:
     QWidget *listPage();
