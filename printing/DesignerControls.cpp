@@ -1,6 +1,8 @@
 #include "printing/DesignerControls.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -35,6 +37,16 @@ QToolButton *toolButton(const QString &name, const QString &caption, QWidget *pa
     b->setAccessibleName(caption);
     b->setCheckable(true);
     return b;
+}
+
+QComboBox *editableCombo(const QString &name, const QString &accessibleName, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setAccessibleName(accessibleName);
+    c->lineEdit()->setAccessibleName(accessibleName);
+    return c;
 }
 
 QLabel *label(const QString &caption, QWidget *buddy, QWidget *parent)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -17,6 +18,8 @@ QString plainCaption(const QString &caption);
 QPushButton *pushButton(const QString &name, const QString &caption, QWidget *parent);
 // A checkable button with a text (alignment, bold ...).
 QToolButton *toolButton(const QString &name, const QString &caption, QWidget *parent);
+// A drop-down list the user may also type into; its edit field carries the name too.
+QComboBox *editableCombo(const QString &name, const QString &accessibleName, QWidget *parent);
 // The label of a control: its buddy, whose accessible name it gives.
 QLabel *label(const QString &caption, QWidget *buddy, QWidget *parent);
 

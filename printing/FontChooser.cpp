@@ -1,5 +1,6 @@
 #include "printing/FontChooser.h"
 
+#include "printing/DesignerControls.h"
 #include "printing/ReportMetrics.h"
 #include "printing/SettingPanel.h"
 #include "widgets/ChineseFonts.h"
@@ -21,11 +22,9 @@ FontChooser::FontChooser(const PanelSetting &font, QWidget *parent) : QDialog(pa
     setWindowTitle(QStringLiteral("字体"));
     setObjectName(QStringLiteral("FontChooser"));
     auto *form = new QFormLayout;
-    m_name = new QComboBox(this);
-    m_name->setEditable(true);
+    m_name = controls::editableCombo(QStringLiteral("cbFontName"), QStringLiteral("字体名称"), this);
     m_name->addItems(fonts::offeredFamilies());
     m_name->setCurrentText(font.fontName.isEmpty() ? metrics::defaultFontName() : font.fontName);
-    m_name->setAccessibleName(QStringLiteral("字体名称"));
     m_size = new QSpinBox(this);
     m_size->setRange(5, 72);
     m_size->setValue(font.fontSize > 0 ? font.fontSize : metrics::kDefaultFontSize);

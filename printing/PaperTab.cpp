@@ -92,11 +92,8 @@ PaperTab::PaperTab(QWidget *parent) : QWidget(parent)
 
     auto *numberGroup = new QGroupBox(QStringLiteral("页码"), this);
     auto *numberForm = new QFormLayout(numberGroup);
-    auto *format = new QComboBox(numberGroup);
-    format->setObjectName(QStringLiteral("cbYmfs"));
-    format->setEditable(true);
+    auto *format = controls::editableCombo(QStringLiteral("cbYmfs"), QStringLiteral("页码格式"), numberGroup);
     format->addItems(choices::pageNumberFormats());
-    format->setAccessibleName(QStringLiteral("页码格式"));
     numberForm->addRow(QStringLiteral("格式:"), format);
     auto *alignments = new QButtonGroup(numberGroup);
     auto *alignRow = new QHBoxLayout;

@@ -56,4 +56,9 @@ QList<PrintItem> fieldItems(const data::DataSet &dataSet);
 // The print dialog for one request, modal; see above.
 void showPrintDialog(QWidget *ownerForm, DBGrid *printGrid, data::DataSet *printDataSet, int previewMode);
 
+// "打印设置(&S)" (aPrinterSetup of the list forms): the printer set-up dialog.
+// The printer chosen there is the one the print dialog preselects for the
+// rest of the run.
+void printerSetup(QWidget *parent);
+
 } // namespace jxc::printing

@@ -2,6 +2,7 @@
 
 #include "printing/PagePainter.h"
 #include "printing/Paper.h"
+#include "printing/PrintHost.h"
 #include "printing/PdfText.h"
 
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 
@@ -134,3 +136,19 @@ QString proposedPdfName(const QString &layoutName, const QDate &today)
 }
 
 } // namespace jxc::printing::output
+
+namespace jxc::printing {
+
+void printerSetup(QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const QString current = output::currentPrinter();
+    if (!current.isEmpty())
+        printer.setPrinterName(current);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印设置"));
+    if (dialog.exec() == QDialog::Accepted && printer.outputFormat() == QPrinter::NativeFormat)
+        output::setCurrentPrinter(printer.printerName());
+}
+
+} // namespace jxc::printing

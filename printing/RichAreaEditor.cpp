@@ -73,17 +73,13 @@ QWidget *RichAreaEditor::fontBar()
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    m_fontName = new QComboBox(bar);
-    m_fontName->setEditable(true);
+    m_fontName = controls::editableCombo(nameOf(m_spec, "FontName"), QStringLiteral("字体"), bar);
     m_fontName->addItems(fonts::offeredFamilies());
-    m_fontName->setAccessibleName(QStringLiteral("字体"));
     m_fontName->setToolTip(QStringLiteral("字体"));
     m_fontName->setMinimumContentsLength(12);
-    m_fontSize = new QComboBox(bar);
-    m_fontSize->setEditable(true);
+    m_fontSize = controls::editableCombo(nameOf(m_spec, "FontSize"), QStringLiteral("字体大小"), bar);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_fontSize->addItem(QString::number(size));
-    m_fontSize->setAccessibleName(QStringLiteral("字体大小"));
     m_fontSize->setToolTip(QStringLiteral("字体大小"));
     m_bold = controls::toolButton(nameOf(m_spec, "Bold"), QStringLiteral("粗体"), bar);
     m_italic = controls::toolButton(nameOf(m_spec, "Italic"), QStringLiteral("斜体"), bar);

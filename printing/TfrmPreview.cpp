@@ -155,7 +155,9 @@ void TfrmPreview::applyZoom()
 {
     double zoom = m_percent / 100.0;
     if (m_percent <= 0) {
-        const int room = m_scroll->viewport()->width() - 2 * kBorder - 4;
+        // The vertical scroll bar is counted as shown: a page taller than the view has one.
+        const int room = m_scroll->width() - 2 * m_scroll->frameWidth()
+                         - m_scroll->verticalScrollBar()->sizeHint().width() - 2 * kBorder - 4;
         zoom = qMax(0.1, room / (m_pages.pageWidth * logicalDpiX() / 96.0));
     }
     m_view->setZoom(zoom);

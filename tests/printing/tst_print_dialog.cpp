@@ -5,6 +5,7 @@
 #include "PrintFixture.h"
 
 #include "printing/ColumnsTab.h"
+#include "printing/RichAreaEditor.h"
 #include "printing/LayoutFile.h"
 #include "printing/TfrmPreview.h"
 #include "tests/app/AppTestSupport.h"
@@ -22,6 +23,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QToolButton>
 
 using namespace jxc;
@@ -112,6 +115,8 @@ private Q_SLOTS:
     void resetAsksWithNoAsDefault();
     void escapeHidesTheWidthPanelThenLeavesTheDesigner();
     void printingToPdf();
+    void columnsStartFromTheGridsColumnLayout();
+    void systemItemsAndTheFontToolBar();
 };
 
 void TestPrintDialog::noLayouts()
@@ -552,6 +557,59 @@ void TestPrintDialog::printingToPdf()
     QCOMPARE(proposed, QStringLiteral("对账单 %1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
     QVERIFY(QFileInfo(path).size() > 1000);
     QCOMPARE(messages.shown.size(), 0);
+}
+
+void TestPrintDialog::columnsStartFromTheGridsColumnLayout()
+{
+    PrintFixture f;
+    test::MessageRecorder messages;
+    // The grid's default layout for this user (ID 0), as the column tools write it.
+    GridColumns columns;
+    for (const auto &[field, width] : {std::pair{"PM", 150}, std::pair{"JE", 90}, std::pair{"BH", 0}}) {
+        GridColumn c;
+        c.fieldName = QLatin1String(field);
+        c.title = f.lines->fieldByName(c.fieldName).displayLabel();
+        c.width = width;
+        columns << c;
+    }
+    QDir().mkpath(f.folder.filePath(QStringLiteral("Column")));
+    columnlayout::save(f.folder.filePath(QStringLiteral("Column/0000frmHostDBGrid1.int")), columns);
+    auto d = f.dialog(1);
+    d->show();
+    addLayout(*d, QStringLiteral("布局"));
+    const PrintLayout l = d->layout();
+    QCOMPARE(fieldsOf(l.dstList), (QStringList{"PM", "JE"}));
+    QCOMPARE(fieldsOf(l.srcList), QStringList{"BH"}); // hidden by its width, still on offer
+    QCOMPARE(l.columns.size(), 3);
+    QCOMPARE(l.columns[0].width, 150);
+    QCOMPARE(l.totalList.size(), 1);
+}
+
+void TestPrintDialog::systemItemsAndTheFontToolBar()
+{
+    PrintFixture f;
+    test::MessageRecorder messages;
+    auto d = f.dialog(1);
+    d->show();
+    addLayout(*d, QStringLiteral("资料"));
+    button(d.get(), "btnSet")->click();
+    QStringList captions;
+    for (const PrintItem &i : d->items())
+        captions << (i.separator ? QStringLiteral("-") : i.caption);
+    QCOMPARE(captions, (QStringList{"当前日期", "当前时间", "当前操作员", "-", "客户", "-"}));
+    auto *area = child<RichAreaEditor>(d.get(), "BgbtPage");
+    area->insertItem(d->items()[4]);
+    QCOMPARE(area->editor()->toPlainText(), QStringLiteral("客户: [客户]"));
+    // A tool bar change applies to the selection.
+    area->editor()->selectAll();
+    child<QToolButton>(d.get(), "BgbtItalic")->click();
+    QTextCursor c = area->editor()->textCursor();
+    c.setPosition(3);
+    QVERIFY(c.charFormat().fontItalic());
+    // Moving the caret shows the format on the bar without applying it back.
+    c.setPosition(1);
+    area->editor()->setTextCursor(c);
+    QVERIFY(child<QToolButton>(d.get(), "BgbtItalic")->isChecked());
 }
 
 QTEST_MAIN(TestPrintDialog)

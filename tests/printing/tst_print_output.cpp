@@ -165,28 +165,39 @@ void TestPrintOutput::proposedPdfName()
 
 void TestPrintOutput::radicalsStandForTheirIdeographs_data()
 {
-    QTest::addColumn<int>("radical");
-    QTest::addColumn<int>("ideograph");
-    QTest::newRow("⽂ 文") << 0x2F42 << 0x6587;
-    QTest::newRow("⾊ 色") << 0x2F8A << 0x8272;
-    QTest::newRow("⽇ 日") << 0x2F47 << 0x65E5;
-    QTest::newRow("⻆ 角") << 0x2EC6 << 0x89D2;
-    QTest::newRow("not a radical") << 0x6587 << 0;
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("drawn");
+    QTest::addColumn<int>("read");
+    const QString serif = QStringLiteral("Noto Serif CJK SC");
+    QTest::newRow("⽂ 文") << QString() << 0x2F42 << 0x6587;
+    QTest::newRow("⽇ 日") << QString() << 0x2F47 << 0x65E5;
+    QTest::newRow("⻆ 角 in the font") << serif << 0x2EC6 << 0x89D2;
+    QTest::newRow("⼾ 户 in the font") << serif << 0x2F3E << 0x6237; // its decomposition is the traditional 戶
+    QTest::newRow("戶 has a glyph of its own") << serif << 0x6236 << 0x6236;
+    QTest::newRow("文 stays") << serif << 0x6587 << 0x6587;
+    QTest::newRow("a letter stays") << serif << 0x0041 << 0x0041;
 }
 
 void TestPrintOutput::radicalsStandForTheirIdeographs()
 {
-    QFETCH(int, radical);
-    QFETCH(int, ideograph);
-    QCOMPARE(int(pdftext::ideographOf(char16_t(radical))), ideograph);
-    if (!ideograph)
+    QFETCH(QString, family);
+    QFETCH(int, drawn);
+    QFETCH(int, read);
+    QCOMPARE(int(pdftext::preferredCharacter(char16_t(drawn), family)), read);
+    if (drawn == read)
         return;
-    QByteArray pdf = "1 0 obj\n<< /ToUnicode 2 0 R >>\nendobj\n2 0 obj\n<< /Length 20 >>\nstream\n<0001> <0002> [<"
-                     + QByteArray::number(radical, 16).toUpper() + "> <0041>]\nendstream\nendobj\n";
+    // Mended in place: the code range stays, the character changes, the length does not.
+    const QByteArray fontName = family.isEmpty() ? "QAAAAA+SomeFont" : "QAAAAA+NotoSerifCJKsc-Regular";
+    QByteArray pdf = "1 0 obj\n<< /Type /Font /BaseFont /" + fontName
+                     + " /ToUnicode 2 0 R >>\nendobj\n2 0 obj\n<< /Length 90 >>\nstream\n1 beginbfrange\n<0001> <0002> [<"
+                     + QByteArray::number(drawn, 16).toUpper().rightJustified(4, '0') + "> <0041>]\n<0003> <0003> <"
+                     + QByteArray::number(drawn, 16).toUpper().rightJustified(4, '0') + ">\nendbfrange\nendstream\nendobj\n";
     const qsizetype size = pdf.size();
-    QCOMPARE(pdftext::mendToUnicodeMaps(pdf), 1);
+    QCOMPARE(pdftext::mendToUnicodeMaps(pdf), 2);
     QCOMPARE(pdf.size(), size);
-    QVERIFY(pdf.contains(QByteArray("<" + QByteArray::number(ideograph, 16).toUpper() + "> <0041>")));
+    const QByteArray want = QByteArray::number(read, 16).toUpper();
+    QVERIFY(pdf.contains(QByteArray("<0001> <0002> [<" + want + "> <0041>]")));
+    QVERIFY(pdf.contains(QByteArray("<0003> <0003> <" + want + ">")));
 }
 
 void TestPrintOutput::previewTurnsPagesPaintingOnlyTheOneInView()
