@@ -3,6 +3,7 @@
 #include "printing/ReportMetrics.h"
 #include "printing/TextAreaLayout.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace jxc::printing {
@@ -52,33 +53,69 @@ void paintArea(QPainter &p, const TextArea &area, int x, int y)
     p.restore();
 }
 
-void text(QPainter &p, const QFont &font, const QColor &colour, const QRectF &box, Qt::Alignment alignment,
-          const QString &s)
-{
-    if (s.isEmpty())
-        return;
-    p.setFont(metrics::forDevice(font, p.device()));
-    p.setPen(colour);
-    p.drawText(box, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine), s);
-}
+// Texts of one band: one font and colour set once, each text placed on its
+// baseline; only a text wider than its box is clipped (clipping is costly in a PDF).
+class BandText {
+public:
+    BandText(QPainter &p, const QFont &font, const QColor &colour) : m_p(p)
+    {
+        p.setFont(metrics::forDevice(font, p.device()));
+        p.setPen(colour);
+        m_metrics = p.fontMetrics();
+    }
 
-// One table band: cell backgrounds and lines, then the texts.
+    void draw(const QRectF &box, Qt::Alignment alignment, const QString &s)
+    {
+        if (s.isEmpty())
+            return;
+        const double width = m_metrics.horizontalAdvance(s);
+        if (width > box.width()) {
+            m_p.drawText(box, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine), s);
+            return;
+        }
+        double x = box.left();
+        if (alignment & Qt::AlignRight)
+            x = box.right() - width;
+        else if (alignment & Qt::AlignHCenter)
+            x = box.left() + (box.width() - width) / 2;
+        const double baseline = box.top() + (box.height() + m_metrics.ascent() - m_metrics.descent()) / 2;
+        m_p.drawText(QPointF(x, baseline), s);
+    }
+
+private:
+    QPainter &m_p;
+    QFontMetricsF m_metrics{QFont()};
+};
+
+// One table band: its background, its lines (shared by neighbouring cells, so
+// drawn once per band), then the texts.
 // Sum bands centre their label in the first column and right-align the sums.
 void paintCells(QPainter &p, const ReportPages &pages, const CellStyle &style, const QColor &background, int x, int y,
                 const QStringList &texts, bool sums = false)
 {
-    for (int i = 0; i < pages.columns.size(); ++i) {
-        const PrintedColumn &c = pages.columns[i];
-        const int left = x + c.x;
-        fill(p, background, left, y, c.width, style.height);
-        drawLines(p, style.lines, style.dashed, left, y, left + c.width - 1, y + style.height);
+    if (pages.columns.isEmpty())
+        return;
+    const int right = x + pages.tableWidth - 1;
+    const int bottom = y + style.height;
+    fill(p, background, x, y, pages.tableWidth, style.height);
+    if (style.lines != Lines::None) {
+        p.setPen(penFor(style.dashed));
+        if (style.lines == Lines::All || style.lines == Lines::TopBottom) {
+            p.drawLine(QPointF(x, y + 0.5), QPointF(right + 1, y + 0.5));
+            p.drawLine(QPointF(x, bottom + 0.5), QPointF(right + 1, bottom + 0.5));
+        }
+        if (style.lines == Lines::All || style.lines == Lines::LeftRight) {
+            for (const PrintedColumn &c : pages.columns)
+                p.drawLine(QPointF(x + c.x + 0.5, y + 0.5), QPointF(x + c.x + 0.5, bottom + 0.5));
+            p.drawLine(QPointF(right + 0.5, y + 0.5), QPointF(right + 0.5, bottom + 0.5));
+        }
     }
+    BandText pen(p, style.font, style.text);
     for (int i = 0; i < pages.columns.size() && i < texts.size(); ++i) {
         const PrintedColumn &c = pages.columns[i];
         const Qt::Alignment alignment = !sums ? c.alignment : i == 0 ? Qt::AlignHCenter : Qt::AlignRight;
-        text(p, style.font, style.text,
-             QRectF(x + c.x + pages.charWidth / 2, y + style.textTop, c.width - pages.charWidth, style.textHeight),
-             alignment, texts[i]);
+        pen.draw(QRectF(x + c.x + pages.charWidth / 2, y + style.textTop, c.width - pages.charWidth, style.textHeight),
+                 alignment, texts[i]);
     }
 }
 
@@ -88,11 +125,12 @@ void paintTitles(QPainter &p, const ReportPages &pages, int x, int y)
     QStringList none;
     paintCells(p, pages, style, style.background, x, y, none);
     const int lines = (style.height - 2 * style.textTop) / qMax(1, style.textHeight);
+    BandText pen(p, style.font, style.text);
     for (const PrintedColumn &c : pages.columns) {
         const int top = y + style.textTop + (style.textHeight * (lines - int(c.captionLines.size()))) / 2;
         for (int l = 0; l < c.captionLines.size(); ++l)
-            text(p, style.font, style.text, QRectF(x + c.x, top + l * style.textHeight, c.width, style.textHeight),
-                 Qt::AlignHCenter, c.captionLines[l]);
+            pen.draw(QRectF(x + c.x, top + l * style.textHeight, c.width, style.textHeight), Qt::AlignHCenter,
+                     c.captionLines[l]);
     }
 }
 
@@ -100,8 +138,9 @@ void paintPageNumber(QPainter &p, const ReportPages &pages, int page, int x, int
 {
     fill(p, pages.pageNumberBackground, x, y, pages.contentWidth, pages.pageNumberHeight);
     const int h = metrics::textHeight(pages.pageNumberFont);
-    text(p, pages.pageNumberFont, pages.pageNumberColour, QRectF(x, y + pages.pageNumberTop, pages.contentWidth, h),
-         pages.pageNumberAlignment, pages.pageNumberText(page));
+    BandText(p, pages.pageNumberFont, pages.pageNumberColour)
+        .draw(QRectF(x, y + pages.pageNumberTop, pages.contentWidth, h), pages.pageNumberAlignment,
+              pages.pageNumberText(page));
 }
 
 } // namespace

@@ -134,7 +134,7 @@ BENCHMARK(BM_LayOut10000Rows)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewFirstPageOf2500(benchmark::State &state)
 {
-    const ReportPages pages = generated(2500 * 27);
+    const ReportPages pages = generated(2500 * 31);
     state.counters["pages"] = pages.pageCount();
     for (auto _ : state) {
         TfrmPreview preview(pages);
@@ -148,7 +148,7 @@ BENCHMARK(BM_PreviewFirstPageOf2500)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewTurnPage(benchmark::State &state)
 {
-    const ReportPages pages = generated(2500 * 27);
+    const ReportPages pages = generated(2500 * 31);
     TfrmPreview preview(pages);
     preview.resize(1000, 800);
     QImage screen(preview.pageView()->size(), QImage::Format_RGB32);
@@ -163,7 +163,7 @@ BENCHMARK(BM_PreviewTurnPage)->Unit(benchmark::kMillisecond);
 
 void BM_Pdf250Pages(benchmark::State &state)
 {
-    const ReportPages pages = generated(250 * 27);
+    const ReportPages pages = generated(250 * 31);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     for (auto _ : state)

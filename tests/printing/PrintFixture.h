@@ -37,10 +37,12 @@ inline fixture::Table salesLines(int count)
 {
     using schema::Type;
     fixture::Table t;
-    t.columns = {{QStringLiteral("ID"), Type::Integer},  {QStringLiteral("BH"), Type::Text, 12},
-                 {QStringLiteral("PM"), Type::Text, 40}, {QStringLiteral("DW"), Type::Text, 4},
-                 {QStringLiteral("SL"), Type::Double},   {QStringLiteral("DJ"), Type::Double},
-                 {QStringLiteral("JE"), Type::Double},   {QStringLiteral("SJE"), Type::Double}};
+    const std::tuple<const char *, Type, int> columns[] = {{"ID", Type::Integer, 0}, {"BH", Type::Text, 12},
+                                                          {"PM", Type::Text, 40},    {"DW", Type::Text, 4},
+                                                          {"SL", Type::Double, 0},   {"DJ", Type::Double, 0},
+                                                          {"JE", Type::Double, 0},   {"SJE", Type::Double, 0}};
+    for (const auto &[name, type, width] : columns)
+        t.columns << ColumnMeta{QLatin1String(name), type, width, QString()};
     for (int i = 1; i <= count; ++i) {
         const double quantity = i % 7 + 1;
         const double price = 1.25 * (i % 13 + 1);

@@ -92,6 +92,21 @@ QStringList fieldsOf(const QStringList &entries)
     return out;
 }
 
+// The dialog of a print request with one new layout, its designer open.
+struct Designing {
+    PrintFixture f;
+    test::MessageRecorder messages;
+    std::unique_ptr<TfrmSetPrint> dialog;
+    explicit Designing(const QString &layout, bool design = true)
+    {
+        dialog = f.dialog(1);
+        dialog->show();
+        addLayout(*dialog, layout);
+        if (design)
+            button(dialog.get(), "btnSet")->click();
+    }
+};
+
 } // namespace
 
 class TestPrintDialog : public QObject {
@@ -185,11 +200,10 @@ void TestPrintDialog::refusedNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, message);
-    PrintFixture f;
-    test::MessageRecorder messages;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("销售明细"));
+    Designing s(QStringLiteral("销售明细"), false);
+    PrintFixture &f = s.f;
+    test::MessageRecorder &messages = s.messages;
+    auto &d = s.dialog;
     const QStringList before = layoutsOn(f);
     for (const char *command : {"btnNew", "btnSaveAs"}) {
         messages.shown.clear();
@@ -210,11 +224,10 @@ void TestPrintDialog::refusedNames()
 
 void TestPrintDialog::saveAsCopiesTheStoredFile()
 {
-    PrintFixture f;
-    test::MessageRecorder messages;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("原样"));
+    Designing s(QStringLiteral("原样"), false);
+    PrintFixture &f = s.f;
+    test::MessageRecorder &messages = s.messages;
+    auto &d = s.dialog;
     // Changed in the designer, not saved.
     button(d.get(), "btnSet")->click();
     child<QCheckBox>(d.get(), "BtDy")->setChecked(false);
@@ -300,12 +313,10 @@ void TestPrintDialog::printingPreviewsTheDefaultFirst()
 
 void TestPrintDialog::designerSavesAndReloadsEverySetting()
 {
-    PrintFixture f;
-    test::MessageRecorder messages;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("设计"));
-    button(d.get(), "btnSet")->click();
+    Designing s(QStringLiteral("设计"));
+    PrintFixture &f = s.f;
+    test::MessageRecorder &messages = s.messages;
+    auto &d = s.dialog;
     QVERIFY(d->isDesigning());
     QCOMPARE(d->windowTitle(), QStringLiteral("打印设置 - [设计]"));
     child<QCheckBox>(d.get(), "YmDy")->setChecked(true);
@@ -331,12 +342,9 @@ void TestPrintDialog::designerSavesAndReloadsEverySetting()
 
 void TestPrintDialog::severalColumnsDisableAutomaticMargins()
 {
-    PrintFixture f;
-    test::MessageRecorder messages;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("分栏"));
-    button(d.get(), "btnSet")->click();
+    Designing s(QStringLiteral("分栏"));
+    PrintFixture &f = s.f;
+    auto &d = s.dialog;
     child<QSpinBox>(d.get(), "edtLmsl")->setValue(2);
     button(d.get(), "btnSave")->click();
     button(d.get(), "btnCancel")->click();
@@ -357,12 +365,8 @@ void TestPrintDialog::severalColumnsDisableAutomaticMargins()
 
 void TestPrintDialog::columnMovesByKeys()
 {
-    PrintFixture f;
-    test::MessageRecorder messages;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("栏目"));
-    button(d.get(), "btnSet")->click();
+    Designing s(QStringLiteral("栏目"));
+    auto &d = s.dialog;
     auto *tabs = child<QTabWidget>(d.get(), "pcDesign");
     tabs->setCurrentIndex(1);
     d->activateWindow();
@@ -439,13 +443,9 @@ void TestPrintDialog::printedGridAndGoneFields()
 
 void TestPrintDialog::serialColumnNeverStays()
 {
-    PrintFixture f;
-    test::MessageRecorder messages;
     Previews previews;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("序号"));
-    button(d.get(), "btnSet")->click();
+    Designing s(QStringLiteral("序号"));
+    auto &d = s.dialog;
     child<QCheckBox>(d.get(), "cbXh")->setChecked(true);
     button(d.get(), "btnDesignPreview")->click();
     QCOMPARE(previews.pageCounts.size(), 1);
@@ -457,13 +457,10 @@ void TestPrintDialog::serialColumnNeverStays()
 
 void TestPrintDialog::tooSmallPageIsReported()
 {
-    PrintFixture f;
-    test::MessageRecorder messages;
     Previews previews;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("小纸"));
-    button(d.get(), "btnSet")->click();
+    Designing s(QStringLiteral("小纸"));
+    test::MessageRecorder &messages = s.messages;
+    auto &d = s.dialog;
     child<QComboBox>(d.get(), "cbPageSize")->setCurrentIndex(5);
     child<QDoubleSpinBox>(d.get(), "edtPageLength")->setValue(40);
     button(d.get(), "btnDesignPreview")->click();
@@ -474,13 +471,9 @@ void TestPrintDialog::tooSmallPageIsReported()
 
 void TestPrintDialog::automaticMarginsShowInTheEdits()
 {
-    PrintFixture f;
-    test::MessageRecorder messages;
     Previews previews;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("居中"));
-    button(d.get(), "btnSet")->click();
+    Designing s(QStringLiteral("居中"));
+    auto &d = s.dialog;
     // Two narrow columns: the table is centred on the page.
     auto *dst = child<QListWidget>(d.get(), "DstList");
     for (int i = dst->count() - 1; i >= 2; --i)
@@ -495,12 +488,8 @@ void TestPrintDialog::automaticMarginsShowInTheEdits()
 
 void TestPrintDialog::resetAsksWithNoAsDefault()
 {
-    PrintFixture f;
-    test::MessageRecorder messages;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("重置"));
-    button(d.get(), "btnSet")->click();
+    Designing s(QStringLiteral("重置"));
+    auto &d = s.dialog;
     auto *top = child<QSpinBox>(d.get(), "edtPageTop");
     top->setValue(33);
     QList<MessageBox::Button> defaults;
@@ -517,12 +506,8 @@ void TestPrintDialog::resetAsksWithNoAsDefault()
 
 void TestPrintDialog::escapeHidesTheWidthPanelThenLeavesTheDesigner()
 {
-    PrintFixture f;
-    test::MessageRecorder messages;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("宽度"));
-    button(d.get(), "btnSet")->click();
+    Designing s(QStringLiteral("宽度"));
+    auto &d = s.dialog;
     child<QTabWidget>(d.get(), "pcDesign")->setCurrentIndex(1);
     auto *columns = child<ColumnsTab>(d.get(), "tsColumns");
     child<QPushButton>(d.get(), "btnColWidth")->click();
@@ -587,12 +572,8 @@ void TestPrintDialog::columnsStartFromTheGridsColumnLayout()
 
 void TestPrintDialog::systemItemsAndTheFontToolBar()
 {
-    PrintFixture f;
-    test::MessageRecorder messages;
-    auto d = f.dialog(1);
-    d->show();
-    addLayout(*d, QStringLiteral("资料"));
-    button(d.get(), "btnSet")->click();
+    Designing s(QStringLiteral("资料"));
+    auto &d = s.dialog;
     QStringList captions;
     for (const PrintItem &i : d->items())
         captions << (i.separator ? QStringLiteral("-") : i.caption);
