@@ -1,5 +1,6 @@
 #include "widgets/Application.h"
 
+#include "widgets/ChineseFonts.h"
 #include "widgets/ErrorHandler.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // the machine's locale (C or English on many servers and fresh installs).
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     installChineseTranslations(this);
+    fonts::installChineseSubstitutes();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

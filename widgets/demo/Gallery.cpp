@@ -18,10 +18,12 @@
 #include "widgets/MessageBox.h"
 #include "widgets/OpeningPanel.h"
 #include "widgets/Rtf.h"
+#include "printing/PrintHost.h"
 #include "server/net/LocalService.h"
 
 #include <QAction>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -115,6 +117,17 @@ void Gallery::addFixtureRows()
 {
     for (const char *statement : kFixtureRows)
         m_service->execute(ServerObject::Datas, QStringLiteral("pTmp"), QString::fromUtf8(statement));
+    // Enough goods for a report of several pages.
+    for (int id = 5; id <= 99; ++id)
+        m_service->execute(ServerObject::Datas, QStringLiteral("pTmp"),
+                           QStringLiteral("insert into HP (ID, BH, HPLBID, PM, DW, HPHSFFID, HPSXID, JJ, QCJE, SX, XX, ZT) "
+                                          "values (%1, 'C%2', %3, '办公用品 %1 号', '个', 1, 1, %4, %5, %6, 5, false)")
+                               .arg(id)
+                               .arg(id, 3, 10, QLatin1Char('0'))
+                               .arg(1 + id % 2)
+                               .arg(id * 1.25, 0, 'f', 2)
+                               .arg(id * 37.5, 0, 'f', 2)
+                               .arg(100 + id));
 }
 
 QWidget *Gallery::gridPage()
@@ -153,12 +166,22 @@ QWidget *Gallery::gridPage()
             colours.text = Qt::red;
     });
     auto *hint = new QLabel(QStringLiteral("Enter 逐栏录入; 末行按 ↓ 增加新行; F4 / Alt+↓ 打开输入辅助; 编号栏的 ... 按钮; 红色 = 停用"), page);
+    // Printing the grid as the list forms do.
+    auto *printing = new QHBoxLayout;
+    for (const auto &[caption, previewMode] : {std::pair{QStringLiteral("打印"), 0}, std::pair{QStringLiteral("预览"), 1}}) {
+        auto *b = new QPushButton(caption, page);
+        connect(b, &QPushButton::clicked, this,
+                [this, grid, previewMode] { printing::showPrintDialog(this, grid, grid->dataSet(), previewMode); });
+        printing->addWidget(b);
+    }
+    printing->addStretch();
     connect(grid, &DBGrid::editButtonClicked, this, [this](int) {
         MessageBox::information(this, QStringLiteral("这里打开商品查找窗口。"), QStringLiteral("提示"));
     });
     layout->addWidget(nav);
     layout->addWidget(grid, 1);
     layout->addWidget(hint);
+    layout->addLayout(printing);
     return page;
 }
 

@@ -1,4 +1,5 @@
 // jxc-widgets-demo: the toolkit's gallery on the in-process server.
+#include "app/CurrentUser.h"
 #include "widgets/Application.h"
 #include "widgets/demo/Gallery.h"
 
@@ -8,6 +9,8 @@
 int main(int argc, char **argv)
 {
     jxc::Application app(argc, argv);
+    // The operator the printed table foot names.
+    jxc::app::currentUser().uName = QStringLiteral("演示用户");
     try {
         jxc::demo::Gallery gallery;
         gallery.show();
