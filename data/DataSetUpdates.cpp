@@ -163,7 +163,7 @@ int DataSet::applyTogether(const QList<DataSet *> &dataSets, int maxErrors)
     header->renewRefusedIds([&](const QVariant &oldId, const QVariant &newId) {
         for (int k = 1; k < dataSets.size(); ++k) {
             DataSet *lines = dataSets[k];
-            Field *link = lines->findField(QStringLiteral("ZBID"));
+            Field *link = lines->findField(lines->m_headerLink);
             if (!link || link->m_kind != FieldKind::Data)
                 continue;
             for (Record &rec : lines->m_records)
