@@ -269,7 +269,8 @@ void TfrmComEdit::installEvents()
 
 bool TfrmComEdit::commitFocusedControl()
 {
-    QWidget *w = QApplication::focusWidget();
+    // The control that has (or last had) the focus in this dialog.
+    QWidget *w = focusWidget();
     for (; w && w != this; w = w->parentWidget()) {
         if (auto *e = qobject_cast<DBEdit *>(w))
             return e->commit();
@@ -348,7 +349,8 @@ void TfrmComEdit::reject()
     guarded([this] {
         if (m_dataSet && m_dataSet->isActive()) {
             m_dataSet->cancel();
-            dropUnsentChanges();
+            if (hasUnsentChanges())
+                dropUnsentChanges();
         }
     });
     QDialog::reject();

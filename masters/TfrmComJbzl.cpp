@@ -437,18 +437,16 @@ void TfrmComJbzl::followMdiActivation()
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (!frame || !frame->mdiArea())
         return;
+    // Activated when it comes to the front from another child window; coming
+    // back from a dialog (the area was without an active child meanwhile) is not.
     connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow *active) {
-        if (active == frame && !m_closed)
+        if (!active)
+            return;
+        const bool fromAnother = m_lastActive != frame;
+        m_lastActive = active;
+        if (active == frame && fromAnother && !m_closed)
             guarded([this] { FormActivate(); });
     });
-}
-
-void TfrmComJbzl::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // A list shown on its own (no MDI frame) is activated as a window.
-    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && m_shown && !m_closed)
-        guarded([this] { FormActivate(); });
 }
 
 void TfrmComJbzl::FormActivate()
@@ -554,7 +552,8 @@ QString TfrmComJbzl::totalMessage(DBGrid *grid) const
     ds->setPacketRecords(packet);
 
     QString message = labelText("总记录数 : ") + QString::number(ds->recordCount());
-    for (const GridColumn &column : grid->columns()) {
+    // An empty list has its count and nothing else.
+    for (const GridColumn &column : ds->isEmpty() ? GridColumns() : grid->columns()) {
         const data::Field *f = ds->findField(column.fieldName);
         if (!column.isShown() || !f || f->isCalculated() || !f->isNumeric())
             continue;

@@ -145,7 +145,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -166,6 +165,7 @@ private:
     QHash<QString, QToolButton *> m_toolButtons;
     std::function<void(data::DataSource &, data::Field *)> m_savedDataChange;
     QPointer<data::DataSource> m_borrowedSource;
+    QPointer<QObject> m_lastActive; // the child window active before, in the MDI area
     bool m_shown = false;
     bool m_closed = false;
 };
