@@ -169,6 +169,13 @@ public:
         sDataChange(*EditSource, nullptr);
     }
 
+    // A new method is of the kind its box shows first, not of none.
+    void dsOnNewRecord(data::DataSet &dataSet) override
+    {
+        TfrmComEdit::dsOnNewRecord(dataSet);
+        dataSet.fieldByName(QStringLiteral("LB")).setValue(1);
+    }
+
 private:
     QComboBox *m_kind = nullptr;
     bool m_showing = false;

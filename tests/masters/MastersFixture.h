@@ -66,7 +66,15 @@ public:
         data.reset();
     }
 
-    void exec(const QString &sql) { service->execute(ServerObject::Datas, QStringLiteral("pTmp"), sql); }
+    // Runs a statement of the fixture; a refused one ends the test program with its text.
+    void exec(const QString &sql)
+    {
+        try {
+            service->execute(ServerObject::Datas, QStringLiteral("pTmp"), sql);
+        } catch (const std::exception &e) {
+            qFatal("%s: %s", qPrintable(sql), e.what());
+        }
+    }
     QVariant value(const QString &sql) { return data->QueryValue(sql); }
     int count(const QString &sql) { return value(sql).toInt(); }
 
