@@ -267,19 +267,22 @@ void TfrmComEdit::installEvents()
 
 // --- saving
 
-bool TfrmComEdit::commitFocusedControl()
+bool TfrmComEdit::commitControls()
 {
-    // The control that has (or last had) the focus in this dialog.
-    QWidget *w = focusWidget();
-    for (; w && w != this; w = w->parentWidget()) {
-        if (auto *e = qobject_cast<DBEdit *>(w))
-            return e->commit();
-        if (auto *e = qobject_cast<DBComboBox *>(w))
-            return e->commit();
-        if (auto *e = qobject_cast<DBDateEdit *>(w))
-            return e->commit();
-        if (auto *e = qobject_cast<DBMemo *>(w))
-            return e->commit();
+    // Every control holding typed text writes it (they do so when they lose the
+    // focus; a shortcut or a click outside the window takes none from them).
+    for (const EditControl &c : m_controls) {
+        bool written = true;
+        if (auto *e = qobject_cast<DBEdit *>(c.widget))
+            written = e->commit();
+        else if (auto *e = qobject_cast<DBComboBox *>(c.widget))
+            written = e->commit();
+        else if (auto *e = qobject_cast<DBDateEdit *>(c.widget))
+            written = e->commit();
+        else if (auto *e = qobject_cast<DBMemo *>(c.widget))
+            written = e->commit();
+        if (!written)
+            return false;
     }
     return true;
 }
@@ -302,7 +305,7 @@ bool TfrmComEdit::SaveChanges()
 
 bool TfrmComEdit::saveRecord()
 {
-    if (!m_dataSet || !commitFocusedControl())
+    if (!m_dataSet || !commitControls())
         return false;
     if (isEditing(*m_dataSet))
         m_dataSet->post();
@@ -380,7 +383,7 @@ void TfrmComEdit::DBNavigator1BeforeAction(int button)
 {
     if (button > DBNavigator::Last || !m_dataSet)
         return;
-    if (!commitFocusedControl())
+    if (!commitControls())
         throw data::Abort();
     if (isEditing(*m_dataSet))
         m_dataSet->post();

@@ -139,8 +139,8 @@ protected:
     // Room under the fields for what a dialog adds (the goods grids).
     QVBoxLayout *extraLayout() const { return m_extraLayout; }
     void showEvent(QShowEvent *event) override;
-    // Writes what the focused control holds into its field; false when refused.
-    bool commitFocusedControl();
+    // Writes what the controls hold into their fields; false when one is refused.
+    bool commitControls();
     // Values the server keeps, shown in the current row as read (nothing is sent).
     void showServerValues(const QString &sql, const QStringList &fields);
 
