@@ -99,6 +99,8 @@ EditControl makeControl(QWidget *parent, const EditField &f, data::TData *data)
     }
     c.link->setFieldName(c.field);
     c.widget->setAccessibleName(label);
+    if (auto *combo = qobject_cast<QComboBox *>(c.widget); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(label);
     if (f.kind != EditKind::Check) {
         c.label = new QLabel(label, parent);
         c.label->setBuddy(c.widget);

@@ -542,7 +542,7 @@ QString TfrmComJbzl::totalMessage(DBGrid *grid) const
     const data::Bookmark here = ds->bookmark();
     // Every row is fetched; larger packets for the walk to the end.
     const int packet = ds->packetRecords();
-    ds->setPacketRecords(std::max(packet, 1000));
+    ds->setPacketRecords(std::max(packet, 5000));
     try {
         ds->last();
     } catch (...) {

@@ -149,7 +149,7 @@ private:
         value.title = QString::fromUtf8(spec.valueTitle);
         value.alignment = Qt::AlignRight;
         grid->setColumns({name, value});
-        grid->setMaximumHeight(160);
+        grid->setMaximumHeight(130);
         auto *layout = static_cast<QVBoxLayout *>(pnlList->layout());
         layout->addWidget(caption);
         layout->addWidget(grid);
