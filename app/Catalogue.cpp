@@ -103,14 +103,38 @@ private:
     int &m_index;
 };
 
-QList<QAction *> formActions(QWidget *form)
+struct FormAction {
+    QString name;
+    QString caption;
+    int tag = 0;
+};
+
+// The actions of a form: from its class's action table, or, for a form known by
+// its base-class name only, from a form created for that purpose.
+QList<FormAction> actionsOf(const QString &formClass, const FormKind &kind, data::TData *data)
 {
-    if (auto *list = form->findChild<ActionList *>()) return list->actions();
-    QList<QAction *> out;
-    for (QAction *a : form->findChildren<QAction *>())
-        if (a->objectName().size() > 1 && a->objectName().at(0) == QLatin1Char('a') &&
-            a->objectName().at(1).isUpper())
-            out.append(a);
+    QList<FormAction> out;
+    if (kind.knowsActions()) {
+        for (const ActionSpec &a : kind.actions())
+            out.append({a.name, a.caption, a.tag});
+        return out;
+    }
+    FormContext context;
+    context.forCatalogue = true;
+    context.data = data;
+    std::unique_ptr<QWidget> form(FormRegistry::instance().create(formClass, context));
+    if (!form) return out;
+    QList<QAction *> actions;
+    if (auto *list = form->findChild<ActionList *>()) {
+        actions = list->actions();
+    } else {
+        for (QAction *a : form->findChildren<QAction *>())
+            if (a->objectName().size() > 1 && a->objectName().at(0) == QLatin1Char('a') &&
+                a->objectName().at(1).isUpper())
+                actions.append(a);
+    }
+    for (QAction *a : actions)
+        out.append({a->objectName(), a->text(), components::tag(a)});
     return out;
 }
 
@@ -181,19 +205,15 @@ std::vector<AppActionRow> appActionRows(data::TData *data, QStringList *missing)
                 continue;
             }
             const QString lead = prefix.isEmpty() ? QString() : prefix + QStringLiteral(" - ");
-            for (const StandardAction &s : standardActions(FormRegistry::instance().baseClass(formClass)))
+            const FormKind kind = FormRegistry::instance().kind(formClass);
+            for (const StandardAction &s : standardActions(kind.baseClass))
                 rows.put(entry.menu, formName, QString::fromLatin1(s.name),
                          lead + QString::fromUtf8(s.caption));
-            FormContext context;
-            context.forCatalogue = true;
-            context.data = data;
-            std::unique_ptr<QWidget> form(FormRegistry::instance().create(formClass, context));
-            if (!form) continue;
-            for (QAction *a : formActions(form.get())) {
-                if (components::tag(a) != 0)
-                    rows.drop(entry.menu, formName, a->objectName());
+            for (const FormAction &a : actionsOf(formClass, kind, data)) {
+                if (a.tag != 0)
+                    rows.drop(entry.menu, formName, a.name);
                 else
-                    rows.put(entry.menu, formName, a->objectName(), lead + a->text());
+                    rows.put(entry.menu, formName, a.name, lead + a.caption);
             }
         }
         for (const QString &pair : entry.extra.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {

@@ -10,9 +10,14 @@ FormRegistry &FormRegistry::instance()
     return registry;
 }
 
+void FormRegistry::add(const QString &className, FormKind kind, FormFactory factory)
+{
+    m_entries.insert(className, Entry{std::move(kind), std::move(factory)});
+}
+
 void FormRegistry::add(const QString &className, const QString &baseClass, FormFactory factory)
 {
-    m_entries.insert(className, Entry{baseClass, std::move(factory)});
+    add(className, FormKind{baseClass, {}}, std::move(factory));
 }
 
 void FormRegistry::remove(const QString &className)
@@ -27,7 +32,12 @@ bool FormRegistry::contains(const QString &className) const
 
 QString FormRegistry::baseClass(const QString &className) const
 {
-    return m_entries.value(className).baseClass;
+    return m_entries.value(className).kind.baseClass;
+}
+
+FormKind FormRegistry::kind(const QString &className) const
+{
+    return m_entries.value(className).kind;
 }
 
 QStringList FormRegistry::classNames() const

@@ -202,6 +202,7 @@ FormContext TfrmComMain::formContext(QWidget *parent, const Command *command) co
     FormContext context;
     context.parent = parent;
     context.data = m_data;
+    context.dataFolder = m_dataFolder;
     if (command) context.key = command->dialogKey;
     return context;
 }

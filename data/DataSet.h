@@ -111,6 +111,9 @@ public:
     void cancel();
     void remove(); // deletes the current row (cancels an insert)
     bool isModified() const { return m_modified; } // the record in edit/insert has changed
+    // Values the server keeps for the current record (balances it computed after
+    // a save), taken in as if read: nothing is logged to be sent.
+    void takeServerValues(const QStringList &fieldNames, const Row &values);
 
     // --- change log
     int changeCount() const; // unsent inserts, modifications and deletes
@@ -124,6 +127,9 @@ public:
     // document's header first, then its lines. A header ID computed again
     // after a refusal is carried into the lines' ZBID.
     static int applyTogether(const QList<DataSet *> &dataSets, int maxErrors = 0);
+    // The field of these rows that holds their header's ID, for applyTogether
+    // ("ZBID" by default; "HPID" for a goods item's stock and price rows).
+    void setHeaderLinkField(const QString &fieldName) { m_headerLink = fieldName; }
     QList<RowError> lastApplyErrors() const { return m_lastErrors; }
     // Told about the rows the server refused, after an apply (the data module reports them).
     std::function<void(DataSet &, const QList<RowError> &)> OnReconcileError;
@@ -209,6 +215,7 @@ private:
     Service *m_service = nullptr;
     ServerObject m_object = ServerObject::Datas;
     QString m_provider, m_commandText, m_table;
+    QString m_headerLink = QStringLiteral("ZBID");
     int m_packetRecords = 50;
     bool m_readOnly = false;
 

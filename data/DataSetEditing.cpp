@@ -184,6 +184,30 @@ void DataSet::remove()
         events.AfterScroll(*this);
 }
 
+void DataSet::takeServerValues(const QStringList &fieldNames, const Row &values)
+{
+    checkActive();
+    if (m_current < 0)
+        return;
+    Record &rec = m_records[size_t(m_current)];
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        Field *f = findField(fieldNames[i]);
+        if (!f || f->m_kind != FieldKind::Data)
+            continue;
+        const QVariant v = f->coerce(values.value(i));
+        rec.values[f->m_slot] = v;
+        // As read: an original kept for a pending change and an edit's backup agree.
+        if (f->m_slot < rec.original.size())
+            rec.original[f->m_slot] = v;
+        if (f->m_slot < m_editBackup.size())
+            m_editBackup[f->m_slot] = v;
+    }
+    rec.calculated = false;
+    notifyStructure(&DataSet::rowChanged, m_current);
+    if (m_disableCount == 0)
+        Q_EMIT recordChanged();
+}
+
 void DataSet::setFieldValue(Field &field, const QVariant &value)
 {
     checkActive();

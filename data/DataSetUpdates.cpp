@@ -163,7 +163,7 @@ int DataSet::applyTogether(const QList<DataSet *> &dataSets, int maxErrors)
     header->renewRefusedIds([&](const QVariant &oldId, const QVariant &newId) {
         for (int k = 1; k < dataSets.size(); ++k) {
             DataSet *lines = dataSets[k];
-            Field *link = lines->findField(QStringLiteral("ZBID"));
+            Field *link = lines->findField(lines->m_headerLink);
             if (!link || link->m_kind != FieldKind::Data)
                 continue;
             for (Record &rec : lines->m_records)
@@ -238,11 +238,21 @@ void DataSet::cancelUpdates()
         }
         kept.push_back(std::move(rec));
     }
-    for (Record &rec : m_deleted)
-        kept.push_back(std::move(rec));
+    // A deleted row goes back after the row read just before it: rows read from
+    // the server carry increasing bookmarks in the order they came. Rows inserted
+    // (and sent) since keep their places.
+    std::sort(m_deleted.begin(), m_deleted.end(), [](const Record &a, const Record &b) { return a.id < b.id; });
+    for (Record &rec : m_deleted) {
+        auto at = kept.begin();
+        quint64 best = 0;
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (it->id < rec.id && it->id >= best) {
+                best = it->id;
+                at = it + 1;
+            }
+        kept.insert(at, std::move(rec));
+    }
     m_deleted.clear();
-    // Rows read from the server carry increasing bookmarks in the order they came.
-    std::sort(kept.begin(), kept.end(), [](const Record &a, const Record &b) { return a.id < b.id; });
     m_records = std::move(kept);
     orderRows();
     m_current = m_records.empty() ? -1 : std::clamp(m_current, 0, int(m_records.size()) - 1);

@@ -36,6 +36,7 @@ DBNavigator::DBNavigator(QWidget *parent) : QWidget(parent)
         b->setObjectName(QLatin1String(kLooks[i].name));
         b->setText(QString::fromUtf8(kLooks[i].text));
         b->setToolTip(QString::fromUtf8(kLooks[i].hint));
+        b->setAccessibleName(b->toolTip());
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
         layout->addWidget(b);
@@ -68,12 +69,13 @@ void DBNavigator::setVisibleButtons(const QList<Button> &buttons)
 void DBNavigator::setHints(const QStringList &hints)
 {
     for (int i = 0; i < kButtonCount && i < hints.size(); ++i)
-        m_buttons[i]->setToolTip(hints[i]);
+        setHint(Button(i), hints[i]);
 }
 
 void DBNavigator::setHint(Button button, const QString &hint)
 {
     m_buttons[button]->setToolTip(hint);
+    m_buttons[button]->setAccessibleName(hint); // screen readers read the hint
 }
 
 void DBNavigator::updateButtons()

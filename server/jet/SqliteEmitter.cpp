@@ -122,7 +122,28 @@ QString SqliteEmitter::filtered(const Query &q, const Expr &condition, const QSt
     QStringList cols;
     for (const OutColumn &c : q.columns)
         cols << filterAlias + QLatin1Char('.') + quoteName(c.name);
-    // The row number taken over the query's own order keeps that order outside.
+    // A plain select takes its sort keys along as columns and is ordered by them
+    // outside: SQLite can then merge the two selects, narrow the rows while it
+    // reads them and stop at the first packet, instead of numbering every row of
+    // the query first (a lookup over 50,000 goods, at each keystroke).
+    if (q.branches.size() == 1) {
+        const Select &s = q.branches.front();
+        if (s.top < 0 && !s.distinct && !s.withTies) {
+            QString extra;
+            QStringList keys;
+            for (size_t i = 0; i < s.orderBy.size(); ++i) {
+                const QString key = QStringLiteral("\"__k%1\"").arg(i);
+                extra += QLatin1String(", ") + expr(*s.orderBy[i].expr) + QLatin1String(" as ") + key;
+                keys << filterAlias + QLatin1Char('.') + key + (s.orderBy[i].desc ? QLatin1String(" desc") : QLatin1String(""));
+            }
+            QString sql = QLatin1String("select ") + cols.join(QLatin1String(", ")) + QLatin1String(" from (") + core(s, extra)
+                          + QLatin1String(") as ") + filterAlias + QLatin1String(" where ") + expr(condition);
+            if (!keys.isEmpty())
+                sql += QLatin1String(" order by ") + keys.join(QLatin1String(", "));
+            return sql;
+        }
+    }
+    // Otherwise the row number taken over the query's own order keeps that order outside.
     return QLatin1String("select ") + cols.join(QLatin1String(", ")) + QLatin1String(" from (select *, row_number() over () as \"__o\" from (")
            + query(q) + QLatin1String(")) as ") + filterAlias + QLatin1String(" where ") + expr(condition)
            + QLatin1String(" order by ") + filterAlias + QLatin1String(".\"__o\"");

@@ -36,6 +36,20 @@ QWidget *regionList(const FormContext &)
     return form;
 }
 
+// A list form class that says its kind and actions without being created.
+class ClassList : public QWidget {
+public:
+    static constexpr const char *kBaseForm = "TfrmComJbzl";
+    static QList<ActionSpec> actionTable()
+    {
+        return {{"aNew", "增加(&A)"}, {"aSearch", "查找(&F)"}, {"aList", "资料列表(&I)"}, {"aDel", "删除(&D)", {}, true, 1}};
+    }
+};
+// The lists built on it inherit both.
+class DerivedList : public ClassList {};
+
+int created = 0;
+
 } // namespace
 
 class CatalogueTest : public QObject {
@@ -124,6 +138,26 @@ private Q_SLOTS:
         writeAppAction(*server.service, actions);
         writeAppAction(*server.service, actions);
         QCOMPARE(queryRows(*server.service, "select aName from AppAction").size(), 5);
+    }
+
+    void classKindsAreReadWithoutCreatingForms()
+    {
+        created = 0;
+        FormRegistry::instance().add<DerivedList>("TfrmBm", [](const FormContext &) -> QWidget * {
+            ++created;
+            return new DerivedList;
+        });
+        QCOMPARE(FormRegistry::instance().baseClass("TfrmBm"), QStringLiteral("TfrmComJbzl"));
+        QStringList missing;
+        const std::vector<AppActionRow> actions = appActionRows(nullptr, &missing);
+        FormRegistry::instance().remove("TfrmBm");
+        QCOMPARE(created, 0);
+        QStringList got;
+        for (const AppActionRow &r : actions)
+            got << r.fName + "/" + r.aName + "/" + r.aCaption;
+        // Standard rows of a list base, then its own; aSearch never, a denied one removed.
+        QCOMPARE(got, QStringList({"frmBm/aPrint/打印", "frmBm/aNew/增加", "frmBm/aModify/修改", "frmBm/aTotal/统计",
+                                   "frmBm/aList/资料列表"}));
     }
 
     void secondStartRaisesTheFirst()

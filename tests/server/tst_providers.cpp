@@ -188,6 +188,15 @@ void TestProviders::filterKeepsOrder()
     for (const Row &r : openAll(*client, QStringLiteral("pHpCkXx")))
         names << r.at(0).toString();
     QCOMPARE(names, (QStringList{"a", "c", "d"}));
+
+    // A text key in the table's collation (letter case ignored, Chinese after Latin), descending.
+    server.exec(QStringLiteral("INSERT INTO DQ (ID, MC) VALUES (1, 'b'), (2, 'A'), (3, '北京'), (4, 'c'), (5, 'x')"));
+    client->setFilter(ServerObject::Datas, QStringLiteral("Dq"), QStringLiteral("MC <> 'x'"));
+    names.clear();
+    for (const Row &r : allRows(*client, client->open(ServerObject::Datas, QStringLiteral("pDq"),
+                                                      QStringLiteral("select MC from DQ order by MC desc"), 0)))
+        names << r.at(0).toString();
+    QCOMPARE(names, (QStringList{"北京", "c", "b", "A"}));
 }
 
 void TestProviders::badFilterRefused()
