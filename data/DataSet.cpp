@@ -162,9 +162,10 @@ void DataSet::takeRows(const QList<Row> &rows)
     adoptRows(first, appender.rowsAdded());
 }
 
+// No reserve for the exact size here: packet after packet that would copy the
+// whole record list each time; push_back grows it geometrically.
 void DataSet::adoptRows(int firstStoreRow, int count)
 {
-    m_records.reserve(m_records.size() + size_t(count));
     for (int i = 0; i < count; ++i) {
         Record rec;
         rec.row = quint32(firstStoreRow + i);
