@@ -396,7 +396,7 @@ QString DataSet::fieldText(const Field &field, bool forDisplay) const
     if (field.m_kind == FieldKind::Calculated && !rec->calculated && m_calcRow < 0)
         calculate(int(rec - m_records.data()));
     const int column = storeColumn(field);
-    if (m_store.isNull(int(rec->row), column))
+    if (column >= m_store.columnCount() || m_store.isNull(int(rec->row), column))
         return field.formatValue(QVariant(), forDisplay);
     if (std::optional<QString> text = field.formatStored(m_store, int(rec->row), column, forDisplay))
         return *std::move(text);

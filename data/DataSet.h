@@ -184,7 +184,10 @@ private:
     {
         return field.m_kind == FieldKind::Calculated ? calcColumn(field) : field.m_slot;
     }
-    QVariant storedValue(const Record &rec, int slot) const { return m_store.value(int(rec.row), slot); }
+    QVariant storedValue(const Record &rec, int column) const
+    {
+        return column < m_store.columnCount() ? m_store.value(int(rec.row), column) : QVariant();
+    }
     Bookmark bookmarkOf(const Record &rec) const { return m_bookmarkBase + rec.row + 1; }
     int takeEditBackup();     // the store row keeping the current record as the edit began
     void releaseEditBackup(); // kept for the next edit

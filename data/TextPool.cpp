@@ -36,7 +36,8 @@ std::optional<quint32> TextPool::add(QUtf8StringView utf8)
     ++m_added;
     if (m_deduplicating && m_added >= m_nextReview) {
         // A text kept once costs its index slots; that pays only when texts repeat.
-        if (m_distinct * 2 > m_added) {
+        // Names from a table of a few thousand repeat less early in a list than later.
+        if (m_distinct * 4 > m_added * 3) {
             m_deduplicating = false;
             std::vector<quint32>().swap(m_slots);
         }

@@ -45,9 +45,10 @@ struct Fixture {
         sql(QStringLiteral("insert into HPLB (ID, MC) values (1, '五金')"));
         sql(QStringLiteral("insert into HP (ID, BH, PM, DW, HPLBID, SX, XX) values (1, 'H000001', "
                            "'不锈钢六角螺栓 M8x40', '个', 1, 1000, 10)"));
+        // Every goods item with a code and a name of its own, as in real books.
         for (int rows = 1; rows < 131072; rows *= 2)
-            sql(QStringLiteral("insert into HP (ID, BH, PM, DW, HPLBID, SX, XX) select ID + %1, BH, PM, DW, HPLBID, "
-                               "SX, XX from HP")
+            sql(QStringLiteral("insert into HP (ID, BH, PM, DW, HPLBID, SX, XX) select ID + %1, 'H' & (ID + %1), "
+                               "'不锈钢六角螺栓 M8x' & (ID + %1), DW, HPLBID, SX, XX from HP")
                     .arg(rows));
     }
 };
