@@ -46,8 +46,11 @@ Field *DataSet::addField(const QString &name, schema::Type type, FieldKind kind)
     }
     auto field = std::make_unique<Field>(*this, name, type, kind);
     field->m_declared = true;
-    if (kind == FieldKind::Calculated)
+    if (kind == FieldKind::Calculated) {
         field->m_slot = m_calcCount++;
+        if (isActive())
+            m_store.addColumn(RowStore::kindOf(type)); // the store keeps calculated values last
+    }
     if (const auto converter = m_converters.constFind(name.toLower()); converter != m_converters.cend())
         field->m_onGetText = *converter;
     m_fields.push_back(std::move(field));
@@ -132,16 +135,41 @@ void DataSet::bindColumns(const QList<ColumnMeta> &columns)
             f->m_slot = m_columnCount++;
 }
 
-void DataSet::takeRows(QList<Row> &&rows)
+// A new store for the columns of the result just bound: the server's columns
+// typed as the server sends them, then the declared fields it lacks and the
+// calculated fields typed as declared.
+void DataSet::resetStore()
 {
-    m_records.reserve(m_records.size() + size_t(rows.size()));
-    for (Row &row : rows) {
+    std::vector<RowStore::Kind> kinds(size_t(m_columnCount + m_calcCount), RowStore::Kind::Boxed);
+    for (int i = 0; i < m_columns.size(); ++i)
+        kinds[size_t(i)] = RowStore::kindOf(m_columns[i].type);
+    for (const auto &f : m_fields)
+        if (f->m_slot >= 0 && (f->m_kind == FieldKind::Calculated || f->m_slot >= m_columns.size()))
+            kinds[size_t(storeColumn(*f))] = RowStore::kindOf(f->m_type);
+    m_bookmarkBase += quint64(m_store.rowCount()) + 1;
+    m_store.reset(kinds);
+    m_records.clear();
+    m_deleted.clear();
+    m_editBackup = m_spareRow = -1;
+}
+
+void DataSet::takeRows(const QList<Row> &rows)
+{
+    const int first = m_store.rowCount();
+    RowStore::Appender appender(m_store);
+    for (const Row &row : rows)
+        appender.addRow(row);
+    adoptRows(first, appender.rowsAdded());
+}
+
+// No reserve for the exact size here: packet after packet that would copy the
+// whole record list each time; push_back grows it geometrically.
+void DataSet::adoptRows(int firstStoreRow, int count)
+{
+    for (int i = 0; i < count; ++i) {
         Record rec;
-        rec.values = std::move(row);
-        if (rec.values.size() < m_columnCount)
-            rec.values.resize(m_columnCount);
-        rec.id = m_nextId++;
-        m_records.push_back(std::move(rec));
+        rec.row = quint32(firstStoreRow + i);
+        m_records.push_back(rec);
     }
 }
 
@@ -155,11 +183,10 @@ void DataSet::open()
         throw DataError(QStringLiteral("数据集 %1 没有连接到服务器").arg(name()));
     OpenResult result = m_service->open(m_object, m_provider, m_commandText, m_packetRecords);
     bindColumns(result.columns);
-    m_records.clear();
-    m_deleted.clear();
+    resetStore();
     m_cursor = result.cursor;
     m_allFetched = result.first.eof || result.cursor == 0;
-    takeRows(std::move(result.first.rows));
+    takeRows(result.first.rows);
     m_state = DataSetState::Browse;
     while (m_records.empty() && !m_allFetched)
         fetchPacket();
@@ -191,9 +218,11 @@ void DataSet::close()
         m_service->closeCursor(cursor);
     }
     m_cursor = 0;
+    m_bookmarkBase += quint64(m_store.rowCount()) + 1;
+    m_store.reset({});
     m_records.clear();
     m_deleted.clear();
-    m_editBackup.clear();
+    m_editBackup = m_spareRow = -1;
     m_allFetched = true;
     m_current = -1;
     m_bof = m_eof = true;
@@ -221,10 +250,10 @@ void DataSet::refresh()
     }
     OpenResult result = m_service->open(m_object, m_provider, m_commandText, m_packetRecords);
     bindColumns(result.columns);
-    m_records.clear();
+    resetStore();
     m_cursor = result.cursor;
     m_allFetched = result.first.eof || result.cursor == 0;
-    takeRows(std::move(result.first.rows));
+    takeRows(result.first.rows);
     while (int(m_records.size()) <= keep && !m_allFetched)
         fetchPacket();
     orderRows();
@@ -252,11 +281,19 @@ int DataSet::fetchPacket()
         m_allFetched = true;
         return 0;
     }
-    Packet packet = m_service->fetch(m_cursor, m_packetRecords);
+    return fetchRows(m_packetRecords);
+}
+
+// Rows are decoded straight into the store; a record is added for each.
+int DataSet::fetchRows(int count)
+{
     const int first = int(m_records.size());
-    const int count = int(packet.rows.size());
-    takeRows(std::move(packet.rows));
-    if (packet.eof) {
+    const int firstStoreRow = m_store.rowCount();
+    RowStore::Appender appender(m_store);
+    const bool eof = m_service->fetchInto(m_cursor, count, appender);
+    adoptRows(firstStoreRow, appender.rowsAdded());
+    count = appender.rowsAdded();
+    if (eof) {
         m_allFetched = true;
         m_cursor = 0;
     }
@@ -271,8 +308,14 @@ int DataSet::fetchPacket()
 
 void DataSet::fetchAll()
 {
-    while (!m_allFetched)
-        fetchPacket();
+    // Nobody waits for the rows in between: larger packets save calls.
+    constexpr int kWholePacket = 5000;
+    while (!m_allFetched) {
+        if (m_cursor == 0)
+            m_allFetched = true;
+        else
+            fetchRows(kWholePacket);
+    }
 }
 
 bool DataSet::ensureFetched(int row)
@@ -311,7 +354,8 @@ void DataSet::calculate(int row) const
     if (rec.calculated)
         return;
     rec.calculated = true;
-    rec.calc = Row(m_calcCount);
+    for (int c = 0; c < m_calcCount; ++c)
+        self->m_store.setValue(int(rec.row), m_columnCount + c, QVariant());
     if (!events.OnCalcFields || m_calcCount == 0)
         return;
     const int savedRow = m_calcRow;
@@ -339,12 +383,26 @@ QVariant DataSet::fieldValue(const Field &field) const
     const Record *rec = activeRecord();
     if (!rec || field.m_slot < 0)
         return QVariant();
-    if (field.m_kind == FieldKind::Calculated) {
-        if (!rec->calculated && m_calcRow < 0)
-            calculate(int(rec - m_records.data()));
-        return field.m_slot < rec->calc.size() ? rec->calc[field.m_slot] : QVariant();
-    }
-    return field.m_slot < rec->values.size() ? rec->values[field.m_slot] : QVariant();
+    if (field.m_kind == FieldKind::Calculated && !rec->calculated && m_calcRow < 0)
+        calculate(int(rec - m_records.data()));
+    return storedValue(*rec, storeColumn(field));
+}
+
+// The text of the active record's value, formatted from the store where the
+// field's format allows, without boxing the value.
+QString DataSet::fieldText(const Field &field, bool forDisplay) const
+{
+    const Record *rec = activeRecord();
+    if (!rec || field.m_slot < 0)
+        return field.formatValue(QVariant(), forDisplay);
+    if (field.m_kind == FieldKind::Calculated && !rec->calculated && m_calcRow < 0)
+        calculate(int(rec - m_records.data()));
+    const int column = storeColumn(field);
+    if (column >= m_store.columnCount() || m_store.isNull(int(rec->row), column))
+        return field.formatValue(QVariant(), forDisplay);
+    if (std::optional<QString> text = field.formatStored(m_store, int(rec->row), column, forDisplay))
+        return *std::move(text);
+    return field.formatValue(m_store.value(int(rec->row), column), forDisplay);
 }
 
 QVariant DataSet::fieldOldValue(const Field &field) const
@@ -356,12 +414,12 @@ QVariant DataSet::fieldOldValue(const Field &field) const
         return fieldValue(field);
     const int row = int(rec - m_records.data());
     if (row == m_current && m_state == DataSetState::Edit && rec->status == Record::Unchanged)
-        return m_editBackup.value(field.m_slot);
+        return m_store.value(m_editBackup, field.m_slot);
     if (rec->status == Record::Modified)
-        return rec->original.value(field.m_slot);
+        return m_store.value(int(rec->original), field.m_slot);
     if (rec->status == Record::Inserted)
         return QVariant();
-    return rec->values.value(field.m_slot);
+    return storedValue(*rec, field.m_slot);
 }
 
 void DataSet::reorderRows(const std::vector<int> &order)

@@ -6,10 +6,15 @@
 //
 // Every server call goes through jxc::Service. Handlers may throw Abort; an
 // operation stopped that way leaves the dataset as it was.
+//
+// Values live in a RowStore, one store row per record, typed by the columns
+// of the result; a record is a small reference to its store row, so that a
+// list fetched to its end stays compact. A packet is decoded straight into it.
 
 #include "data/DataSetEvents.h"
 #include "data/DataSetSort.h"
 #include "data/Field.h"
+#include "data/RowStore.h"
 #include "server/api/Service.h"
 
 #include <QHash>
@@ -168,12 +173,15 @@ private:
     friend class Field;
     friend class RecordScope;
     friend class DataSetSort;
+    static constexpr quint32 kNoRow = ~quint32(0);
+    // A record's store row holds the server's columns, then the declared fields
+    // the result lacks, then the calculated fields (filled when the row is first
+    // read). Store rows are never reused while the rows are held, so the store
+    // row also makes the record's bookmark.
     struct Record {
         enum Status : quint8 { Unchanged, Inserted, Modified };
-        Row values;     // the server's columns, then declared fields the result lacks
-        Row calc;       // calculated fields, filled when the row is first read
-        Row original;   // the values as read, kept once the row is modified
-        quint64 id = 0; // bookmark
+        quint32 row = 0;
+        quint32 original = kNoRow; // the store row with the values as read, once modified
         Status status = Unchanged;
         bool calculated = false;
         bool idComputed = false; // ID set by the next-identifier rule
@@ -184,20 +192,36 @@ private:
     void checkBrowseMode();
     void checkCanModify() const;
     void bindColumns(const QList<ColumnMeta> &columns);
-    void takeRows(QList<Row> &&rows);
+    void resetStore();
+    void takeRows(const QList<Row> &rows);
+    void adoptRows(int firstStoreRow, int count);
+    int calcColumn(const Field &field) const { return m_columnCount + field.m_slot; }
+    int storeColumn(const Field &field) const
+    {
+        return field.m_kind == FieldKind::Calculated ? calcColumn(field) : field.m_slot;
+    }
+    QVariant storedValue(const Record &rec, int column) const
+    {
+        return column < m_store.columnCount() ? m_store.value(int(rec.row), column) : QVariant();
+    }
+    Bookmark bookmarkOf(const Record &rec) const { return m_bookmarkBase + rec.row + 1; }
+    int takeEditBackup();     // the store row keeping the current record as the edit began
+    void releaseEditBackup(); // kept for the next edit
     void setState(DataSetState state);
     void scrollTo(int row);
     bool ensureFetched(int row);
+    int fetchRows(int count);
     void beginInsert(bool appending);
     const Record *activeRecord() const;
     Record *activeRecord();
     void calculate(int row) const;
     QVariant fieldValue(const Field &field) const;
+    QString fieldText(const Field &field, bool forDisplay) const;
     void setFieldValue(Field &field, const QVariant &value);
     QVariant fieldOldValue(const Field &field) const;
     struct LogSource {
         bool deleted;
-        quint64 id;
+        quint32 row; // the record's store row
     };
     void renewRefusedIds(const std::function<void(const QVariant &, const QVariant &)> &renamed);
     ChangeLog buildChangeLog(std::vector<LogSource> *sources) const;
@@ -225,16 +249,18 @@ private:
     int m_columnCount = 0;       // server columns plus declared fields the result lacks
     int m_calcCount = 0;
 
+    RowStore m_store;
     std::vector<Record> m_records;
     std::vector<Record> m_deleted;
-    quint64 m_nextId = 1;
+    quint64 m_bookmarkBase = 0; // grows past every store row used, so bookmarks never repeat
     int m_cursor = 0;
     bool m_allFetched = true;
     int m_current = -1;
     bool m_bof = true, m_eof = true;
     DataSetState m_state = DataSetState::Inactive;
     bool m_modified = false;
-    Row m_editBackup;          // the record's values when the edit began
+    int m_editBackup = -1;      // store row: the record's values when the edit began
+    int m_spareRow = -1;        // store row of an edit backup no longer needed
     int m_rowBeforeInsert = -1; // where a cancelled insert returns to
     int m_disableCount = 0;
     bool m_structureChangedWhileDisabled = false;

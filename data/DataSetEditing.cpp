@@ -4,12 +4,30 @@
 #include "data/DataError.h"
 #include "data/DataSet.h"
 
+#include <utility>
+
 namespace jxc::data {
 
 void DataSet::checkCanModify() const
 {
     if (m_readOnly)
         throw DataError(messages::readOnlyDataSet());
+}
+
+int DataSet::takeEditBackup()
+{
+    const int row = int(m_records[size_t(m_current)].row);
+    if (m_spareRow < 0)
+        return m_store.appendCopy(row);
+    const int backup = std::exchange(m_spareRow, -1);
+    m_store.copyRow(row, backup);
+    return backup;
+}
+
+void DataSet::releaseEditBackup()
+{
+    if (m_editBackup >= 0)
+        m_spareRow = std::exchange(m_editBackup, -1);
 }
 
 void DataSet::edit()
@@ -24,7 +42,7 @@ void DataSet::edit()
     checkCanModify();
     if (events.BeforeEdit)
         events.BeforeEdit(*this);
-    m_editBackup = m_records[size_t(m_current)].values;
+    m_editBackup = takeEditBackup();
     m_modified = false;
     setState(DataSetState::Edit);
     if (events.AfterEdit)
@@ -54,10 +72,9 @@ void DataSet::beginInsert(bool appending)
     const int previous = m_current;
     const int row = appending ? int(m_records.size()) : std::max(m_current, 0);
     Record rec;
-    rec.values = Row(m_columnCount);
-    rec.id = m_nextId++;
+    rec.row = quint32(m_store.appendRow());
     rec.status = Record::Inserted;
-    m_records.insert(m_records.begin() + row, std::move(rec));
+    m_records.insert(m_records.begin() + row, rec);
     m_current = row;
     m_bof = m_eof = false;
     m_modified = false;
@@ -96,10 +113,10 @@ void DataSet::post()
         return; // the handler posted or cancelled itself
     Record &rec = m_records[size_t(m_current)];
     if (m_state == DataSetState::Edit && m_modified && rec.status == Record::Unchanged) {
-        rec.original = m_editBackup;
+        rec.original = quint32(std::exchange(m_editBackup, -1));
         rec.status = Record::Modified;
     }
-    m_editBackup.clear();
+    releaseEditBackup();
     m_modified = false;
     setState(DataSetState::Browse);
     if (!placeInIndex())
@@ -127,11 +144,11 @@ void DataSet::cancel()
         notifyStructure(&DataSet::rowRemoved, row);
     } else {
         Record &rec = m_records[size_t(m_current)];
-        rec.values = m_editBackup;
+        m_store.copyRow(m_editBackup, int(rec.row));
         rec.calculated = false;
         notifyStructure(&DataSet::rowChanged, m_current);
     }
-    m_editBackup.clear();
+    releaseEditBackup();
     m_modified = false;
     m_bof = m_eof = m_records.empty();
     setState(DataSetState::Browse);
@@ -157,20 +174,20 @@ void DataSet::remove()
         events.BeforeScroll(*this);
     const int row = m_current;
     if (m_state == DataSetState::Edit) {
-        m_records[size_t(row)].values = m_editBackup; // the row goes as it was read
-        m_editBackup.clear();
+        m_store.copyRow(m_editBackup, int(m_records[size_t(row)].row)); // the row goes as it was read
+        releaseEditBackup();
         m_modified = false;
         setState(DataSetState::Browse);
     }
-    Record rec = std::move(m_records[size_t(row)]);
+    Record rec = m_records[size_t(row)];
     m_records.erase(m_records.begin() + row);
     if (rec.status != Record::Inserted) {
         if (rec.status == Record::Modified)
-            rec.values = rec.original;
+            m_store.copyRow(int(rec.original), int(rec.row));
+        rec.original = kNoRow;
         rec.status = Record::Unchanged;
-        rec.calc.clear();
         rec.calculated = false;
-        m_deleted.push_back(std::move(rec));
+        m_deleted.push_back(rec);
     }
     notifyStructure(&DataSet::rowRemoved, row);
     ensureFetched(row); // the row after the deleted one may still be on the server
@@ -214,8 +231,7 @@ void DataSet::setFieldValue(Field &field, const QVariant &value)
     if (m_state == DataSetState::CalcFields) {
         if (field.m_kind != FieldKind::Calculated)
             throw DataError(messages::notEditing());
-        Record &rec = m_records[size_t(m_calcRow)];
-        rec.calc[field.m_slot] = field.coerce(value);
+        m_store.setValue(int(m_records[size_t(m_calcRow)].row), calcColumn(field), field.coerce(value));
         return;
     }
     Record *rec = m_current >= 0 ? &m_records[size_t(m_current)] : nullptr;
@@ -224,13 +240,13 @@ void DataSet::setFieldValue(Field &field, const QVariant &value)
         if (!rec)
             throw DataError(messages::emptyDataSet());
         calculate(m_current);
-        rec->calc[field.m_slot] = field.coerce(value);
+        m_store.setValue(int(rec->row), calcColumn(field), field.coerce(value));
     } else {
         if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
             throw DataError(messages::notEditing());
         if (field.m_readOnly)
             throw DataError(messages::fieldReadOnly(field.displayLabel()));
-        rec->values[field.m_slot] = field.coerce(value);
+        m_store.setValue(int(rec->row), field.m_slot, field.coerce(value));
         m_modified = true;
         rec->calculated = false;
         calculate(m_current);

@@ -160,7 +160,7 @@ bool DataSet::locate(const QString &fieldNames, const QVariantList &values, bool
 
 Bookmark DataSet::bookmark() const
 {
-    return m_current >= 0 && m_current < int(m_records.size()) ? m_records[size_t(m_current)].id : 0;
+    return m_current >= 0 && m_current < int(m_records.size()) ? bookmarkOf(m_records[size_t(m_current)]) : 0;
 }
 
 bool DataSet::bookmarkValid(Bookmark bookmark) const
@@ -168,7 +168,7 @@ bool DataSet::bookmarkValid(Bookmark bookmark) const
     if (bookmark == 0)
         return false;
     for (const Record &r : m_records)
-        if (r.id == bookmark)
+        if (bookmarkOf(r) == bookmark)
             return true;
     return false;
 }
@@ -177,7 +177,7 @@ void DataSet::gotoBookmark(Bookmark bookmark)
 {
     checkBrowseMode();
     for (size_t i = 0; i < m_records.size(); ++i) {
-        if (m_records[i].id == bookmark) {
+        if (bookmarkOf(m_records[i]) == bookmark) {
             if (int(i) != m_current)
                 scrollTo(int(i));
             m_bof = m_eof = false;

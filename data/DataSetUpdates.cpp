@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/DataSet.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -52,17 +53,17 @@ ChangeLog DataSet::buildChangeLog(std::vector<LogSource> *sources) const
     ChangeLog log;
     log.provider = m_provider;
     const QList<int> slots = carriedSlots(&log.fields);
-    auto pick = [&](const Row &values) {
+    auto pick = [&](quint32 row) {
         Row out;
         out.reserve(slots.size());
         for (int s : slots)
-            out << values.value(s);
+            out << m_store.value(int(row), s);
         return out;
     };
     for (size_t i = 0; i < m_deleted.size(); ++i) {
-        log.rows << RowChange{RowChange::Delete, Row(), pick(m_deleted[i].values)};
+        log.rows << RowChange{RowChange::Delete, Row(), pick(m_deleted[i].row)};
         if (sources)
-            sources->push_back({true, m_deleted[i].id});
+            sources->push_back({true, m_deleted[i].row});
     }
     for (const Record::Status status : {Record::Modified, Record::Inserted}) {
         for (size_t i = 0; i < m_records.size(); ++i) {
@@ -70,11 +71,11 @@ ChangeLog DataSet::buildChangeLog(std::vector<LogSource> *sources) const
             if (rec.status != status || (m_state == DataSetState::Insert && int(i) == m_current))
                 continue;
             if (status == Record::Modified)
-                log.rows << RowChange{RowChange::Modify, pick(rec.values), pick(rec.original)};
+                log.rows << RowChange{RowChange::Modify, pick(rec.row), pick(rec.original)};
             else
-                log.rows << RowChange{RowChange::Insert, pick(rec.values), Row()};
+                log.rows << RowChange{RowChange::Insert, pick(rec.row), Row()};
             if (sources)
-                sources->push_back({false, rec.id});
+                sources->push_back({false, rec.row});
         }
     }
     return log;
@@ -103,10 +104,10 @@ void DataSet::renewRefusedIds(const std::function<void(const QVariant &, const Q
     for (Record &rec : m_records) {
         if (rec.status != Record::Inserted || !rec.idComputed || !rec.refused)
             continue;
-        const QVariant old = rec.values.value(id->m_slot);
+        const QVariant old = storedValue(rec, id->m_slot);
         const qint64 fresh = std::max(m_nextIdQuery(), lastGiven + 1);
         lastGiven = fresh;
-        rec.values[id->m_slot] = fresh;
+        m_store.setValue(int(rec.row), id->m_slot, fresh);
         rec.refused = false;
         if (old != QVariant(fresh))
             renamed(old, QVariant(fresh));
@@ -115,28 +116,30 @@ void DataSet::renewRefusedIds(const std::function<void(const QVariant &, const Q
 
 void DataSet::mergeApplied(const std::vector<LogSource> &sources, const QList<int> &failedRows, bool nothingWritten)
 {
-    QSet<quint64> failed;
+    QSet<quint32> failed;
     for (int row : failedRows)
         if (row >= 0 && row < int(sources.size()))
-            failed.insert(sources[size_t(row)].id);
+            failed.insert(sources[size_t(row)].row);
+    QHash<quint32, bool> kept; // store row of a sent record -> it stays pending
     for (const LogSource &src : sources) {
-        const bool keep = nothingWritten || failed.contains(src.id);
+        const bool keep = nothingWritten || failed.contains(src.row);
         if (src.deleted) {
             if (!keep)
-                std::erase_if(m_deleted, [&](const Record &r) { return r.id == src.id; });
-            continue;
+                std::erase_if(m_deleted, [&](const Record &r) { return r.row == src.row; });
+        } else {
+            kept.insert(src.row, keep);
         }
-        for (Record &rec : m_records) {
-            if (rec.id != src.id)
-                continue;
-            if (keep) {
-                rec.refused = true;
-            } else {
-                rec.status = Record::Unchanged;
-                rec.original.clear();
-                rec.idComputed = rec.refused = false;
-            }
-            break;
+    }
+    for (Record &rec : m_records) {
+        const auto sent = kept.constFind(rec.row);
+        if (sent == kept.cend())
+            continue;
+        if (*sent) {
+            rec.refused = true;
+        } else {
+            rec.status = Record::Unchanged;
+            rec.original = kNoRow;
+            rec.idComputed = rec.refused = false;
         }
     }
 }
@@ -167,8 +170,8 @@ int DataSet::applyTogether(const QList<DataSet *> &dataSets, int maxErrors)
             if (!link || link->m_kind != FieldKind::Data)
                 continue;
             for (Record &rec : lines->m_records)
-                if (rec.status != Record::Unchanged && rec.values.value(link->m_slot) == oldId)
-                    rec.values[link->m_slot] = newId.toLongLong();
+                if (rec.status != Record::Unchanged && lines->storedValue(rec, link->m_slot) == oldId)
+                    lines->m_store.setValue(int(rec.row), link->m_slot, newId.toLongLong());
         }
     });
     for (int k = 1; k < dataSets.size(); ++k)
@@ -231,26 +234,26 @@ void DataSet::cancelUpdates()
         if (rec.status == Record::Inserted)
             continue;
         if (rec.status == Record::Modified) {
-            rec.values = rec.original;
-            rec.original.clear();
+            m_store.copyRow(int(rec.original), int(rec.row));
+            rec.original = kNoRow;
             rec.status = Record::Unchanged;
             rec.calculated = false;
         }
-        kept.push_back(std::move(rec));
+        kept.push_back(rec);
     }
     // A deleted row goes back after the row read just before it: rows read from
-    // the server carry increasing bookmarks in the order they came. Rows inserted
+    // the server sit in the store in the order they came. Rows inserted
     // (and sent) since keep their places.
-    std::sort(m_deleted.begin(), m_deleted.end(), [](const Record &a, const Record &b) { return a.id < b.id; });
+    std::sort(m_deleted.begin(), m_deleted.end(), [](const Record &a, const Record &b) { return a.row < b.row; });
     for (Record &rec : m_deleted) {
         auto at = kept.begin();
-        quint64 best = 0;
+        quint32 best = 0;
         for (auto it = kept.begin(); it != kept.end(); ++it)
-            if (it->id < rec.id && it->id >= best) {
-                best = it->id;
+            if (it->row < rec.row && it->row >= best) {
+                best = it->row;
                 at = it + 1;
             }
-        kept.insert(at, std::move(rec));
+        kept.insert(at, rec);
     }
     m_deleted.clear();
     m_records = std::move(kept);

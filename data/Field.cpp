@@ -4,6 +4,7 @@
 #include "data/DataSet.h"
 #include "data/Formatter.h"
 #include "data/Gbk.h"
+#include "data/RowStore.h"
 
 #include <cmath>
 #include <optional>
@@ -264,31 +265,71 @@ QString Field::formatValue(const QVariant &v, bool forDisplay) const
     }
     case schema::Type::Date: {
         const QDateTime dt = v.toDateTime();
-        QString format = forDisplay ? m_displayFormat : editFormat();
-        if (format.isEmpty()) {
-            format = Formatter::dateFormat();
-            if (dt.time() != QTime(0, 0))
-                format += QStringLiteral(" hh:nn:ss");
-        }
-        return Formatter::formatDateTime(format, dt);
+        return Formatter::formatDateTime(dateFormatFor(dt.time(), forDisplay), dt);
     }
     case schema::Type::YesNo: return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     }
     return v.toString();
 }
 
+std::optional<QString> Field::formatStored(const RowStore &store, int row, int column, bool forDisplay) const
+{
+    using Kind = RowStore::Kind;
+    const Kind kind = store.kind(column);
+    switch (m_type) {
+    case schema::Type::Text:
+    case schema::Type::Memo:
+        if (kind == Kind::Text)
+            return QString::fromUtf8(store.text(row, column));
+        break;
+    case schema::Type::Integer:
+    case schema::Type::SmallInt:
+    case schema::Type::Double: {
+        if (kind != Kind::Integer && !(kind == Kind::Double && m_type == schema::Type::Double))
+            break;
+        const QString &format = forDisplay ? m_displayFormat : editFormat();
+        if (kind == Kind::Integer && format.isEmpty() && m_type != schema::Type::Double)
+            return QString::number(store.integer(row, column));
+        const double v = kind == Kind::Integer ? double(store.integer(row, column)) : store.number(row, column);
+        return format.isEmpty() ? Formatter::generalText(v) : Formatter::formatFloat(format, v);
+    }
+    case schema::Type::Date:
+        if (kind == Kind::Date) {
+            const qint64 msecs = store.dateTime(row, column);
+            const qint64 days = msecs >= 0 ? msecs / 86400000 : -((-msecs + 86399999) / 86400000);
+            const QDate date = QDate::fromJulianDay(days + 2440588); // 1970-01-01
+            const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs - days * 86400000));
+            return Formatter::formatDateTime(dateFormatFor(time, forDisplay), date, time);
+        }
+        break;
+    case schema::Type::YesNo:
+        if (kind == Kind::YesNo)
+            return store.boolean(row, column) ? QStringLiteral("是") : QStringLiteral("否");
+        break;
+    }
+    return std::nullopt;
+}
+
+QString Field::dateFormatFor(QTime time, bool forDisplay) const
+{
+    const QString &format = forDisplay ? m_displayFormat : editFormat();
+    if (!format.isEmpty())
+        return format;
+    return time == QTime(0, 0) ? Formatter::dateFormat() : Formatter::dateFormat() + QStringLiteral(" hh:nn:ss");
+}
+
 QString Field::displayText() const
 {
     if (m_onGetText)
         return m_onGetText(*this, true);
-    return formatValue(value(), true);
+    return m_owner->fieldText(*this, true);
 }
 
 QString Field::editText() const
 {
     if (m_onGetText)
         return m_onGetText(*this, false);
-    return formatValue(value(), false);
+    return m_owner->fieldText(*this, false);
 }
 
 void Field::setText(const QString &text)

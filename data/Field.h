@@ -8,10 +8,12 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace jxc::data {
 
 class DataSet;
+class RowStore;
 
 enum class FieldKind { Data, Calculated };
 
@@ -87,11 +89,16 @@ public:
 
     // The text of a value by this field's rules, without OnGetText.
     QString formatValue(const QVariant &value, bool forDisplay) const;
+    // The same for a value that is not Null, formatted from the store without
+    // boxing it; nullopt when the column's kind does not suit this field's type.
+    std::optional<QString> formatStored(const RowStore &store, int row, int column, bool forDisplay) const;
     // A value coerced to this field's type; text is cut to the field's width.
     QVariant coerce(const QVariant &value) const;
 
 private:
     friend class DataSet;
+    // The date format: the field's, else the date alone or with the time when it has one.
+    QString dateFormatFor(QTime time, bool forDisplay) const;
     DataSet *m_owner;
     QString m_name;
     schema::Type m_type;

@@ -188,8 +188,11 @@ std::optional<double> parseFloat(const QString &text)
 
 QString formatDateTime(const QString &format, const QDateTime &value)
 {
-    const QDate d = value.date();
-    const QTime t = value.time();
+    return formatDateTime(format, value.date(), value.time());
+}
+
+QString formatDateTime(const QString &format, QDate d, QTime t)
+{
     QString out;
     qsizetype i = 0;
     auto run = [&](QChar c) {

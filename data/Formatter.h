@@ -24,6 +24,7 @@ std::optional<double> parseFloat(const QString &text);
 
 // Delphi date tokens: yyyy yy m mm d dd h hh n nn s ss; quoted text is copied.
 QString formatDateTime(const QString &format, const QDateTime &value);
+QString formatDateTime(const QString &format, QDate date, QTime time);
 // "yyyy-mm-dd" and what users type for it ("2024-3-1", "2024/03/01",
 // "20240301"), optionally followed by a time "hh:nn[:ss]". The result carries
 // Qt::UTC, standing for the local calendar date (the wire convention).

@@ -1,13 +1,16 @@
 // Opening Hp and showing its first screen; scrolling a grid to row 100,000;
-// memory per cached row. Runs on the database named by JXC_BENCH_DB (the
-// benchmark database of `jxc-admin demo`), else on a temporary one whose
-// goods table is grown to 131,072 rows.
+// memory per cached row of the goods list and of the sales invoice lines;
+// fetching every sales invoice line into one dataset (time, peak memory of the
+// process). Runs on the database named by JXC_BENCH_DB (the benchmark
+// database of `jxc-admin demo`), else on a temporary one whose goods table is
+// grown to 131,072 rows and which has no sales lines.
 
 #include "data/DataModule.h"
 #include "data/DataSetModel.h"
 #include "server/net/LocalService.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -42,9 +45,10 @@ struct Fixture {
         sql(QStringLiteral("insert into HPLB (ID, MC) values (1, '五金')"));
         sql(QStringLiteral("insert into HP (ID, BH, PM, DW, HPLBID, SX, XX) values (1, 'H000001', "
                            "'不锈钢六角螺栓 M8x40', '个', 1, 1000, 10)"));
+        // Every goods item with a code and a name of its own, as in real books.
         for (int rows = 1; rows < 131072; rows *= 2)
-            sql(QStringLiteral("insert into HP (ID, BH, PM, DW, HPLBID, SX, XX) select ID + %1, BH, PM, DW, HPLBID, "
-                               "SX, XX from HP")
+            sql(QStringLiteral("insert into HP (ID, BH, PM, DW, HPLBID, SX, XX) select ID + %1, 'H' & (ID + %1), "
+                               "'不锈钢六角螺栓 M8x' & (ID + %1), DW, HPLBID, SX, XX from HP")
                     .arg(rows));
     }
 };
@@ -92,21 +96,79 @@ void BM_ScrollHpTo100000(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollHpTo100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Heap bytes a dataset holds per row once scrolled to row 100,000.
+void memoryPerCachedRow(benchmark::State &state, DataSet &ds)
+{
+    for (auto _ : state) {
+        ds.close();
+        const size_t before = mallinfo2().uordblks;
+        ds.open();
+        ds.setRecNo(100000);
+        const size_t after = mallinfo2().uordblks;
+        state.counters["bytes per row"] = double(after - before) / ds.recordCount();
+        state.counters["columns"] = ds.fieldCount();
+        state.counters["rows held"] = ds.recordCount();
+    }
+    ds.close();
+}
+
 void BM_MemoryPerCachedRow(benchmark::State &state)
 {
-    DataSet &hp = fixture().data->dataSet(QStringLiteral("Hp"));
-    for (auto _ : state) {
-        hp.close();
-        const size_t before = mallinfo2().uordblks;
-        hp.open();
-        hp.setRecNo(100000);
-        const size_t after = mallinfo2().uordblks;
-        state.counters["bytes per row"] = double(after - before) / hp.recordCount();
-        state.counters["columns"] = hp.fieldCount();
-    }
-    hp.close();
+    memoryPerCachedRow(state, fixture().data->dataSet(QStringLiteral("Hp")));
 }
 BENCHMARK(BM_MemoryPerCachedRow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sales invoice lines with the lines query of the invoice list, every line of the books.
+DataSet &salesLines()
+{
+    DataSet &xskd = fixture().data->dataSet(QStringLiteral("Xskd"));
+    xskd.setCommandText(schema::datasetByName(u"Xskd")->query);
+    return xskd;
+}
+
+// Peak resident memory of the process in MB; reset() starts a new peak.
+struct PeakMemory {
+    static void reset()
+    {
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        if (refs.open(QIODevice::WriteOnly))
+            refs.write("5");
+    }
+    static double megabytes()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        return 0;
+    }
+};
+
+void BM_FetchAllSalesLines(benchmark::State &state)
+{
+    DataSet &xskd = salesLines();
+    for (auto _ : state) {
+        xskd.close();
+        malloc_trim(0);
+        PeakMemory::reset();
+        xskd.open();
+        xskd.last();
+        state.counters["rows"] = xskd.recordCount();
+        state.counters["peak MB"] = PeakMemory::megabytes();
+    }
+    if (xskd.recordCount() < 2)
+        state.SkipWithError("no sales lines: set JXC_BENCH_DB to the benchmark database");
+    xskd.close();
+}
+BENCHMARK(BM_FetchAllSalesLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MemoryPerCachedSalesLine(benchmark::State &state)
+{
+    memoryPerCachedRow(state, salesLines());
+}
+BENCHMARK(BM_MemoryPerCachedSalesLine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

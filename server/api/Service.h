@@ -9,6 +9,7 @@
 // error table knows (e.g. "Key violation", "Field value required").
 
 #include "schema/Schema.h"
+#include "server/api/RowSink.h"
 
 #include <QDateTime>
 #include <QList>
@@ -105,6 +106,15 @@ public:
     virtual OpenResult open(ServerObject object, const QString &provider, const QString &commandText,
                             int packetSize) = 0;
     virtual Packet fetch(int cursor, int count) = 0;
+    // The same packet handed to sink value by value; true once the last row was
+    // sent (Packet::eof). Implementations that can skip building Rows override it.
+    virtual bool fetchInto(int cursor, int count, RowSink &sink)
+    {
+        const Packet packet = fetch(cursor, count);
+        for (const Row &row : packet.rows)
+            sink.addRow(row);
+        return packet.eof;
+    }
     virtual void closeCursor(int cursor) = 0;
     virtual int execute(ServerObject object, const QString &provider, const QString &commandText) = 0;
     // All logs of one call are applied in one transaction: all or nothing. A negative

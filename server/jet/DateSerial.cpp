@@ -26,6 +26,14 @@ QDateTime dateTimeFromSerial(double serial)
     return QDateTime(kEpoch.addDays(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(msecs)), Qt::UTC);
 }
 
+qint64 epochMSecsFromSerial(double serial)
+{
+    constexpr qint64 kEpochToUnix = 25569; // days from 1899-12-30 to 1970-01-01
+    const double days = std::floor(serial);
+    const qint64 msecs = qint64(std::llround((serial - days) * 86400.0) * 1000);
+    return (qint64(days) - kEpochToUnix) * 86400000 + msecs; // a rounded-up midnight is the next day
+}
+
 std::optional<double> parseDateText(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral(

@@ -10,6 +10,8 @@ namespace jxc::jet {
 
 double serialFromDateTime(const QDateTime &dt);
 QDateTime dateTimeFromSerial(double serial); // Qt::UTC, standing for the local calendar time
+// The same date as milliseconds since 1970-01-01 of that calendar time.
+qint64 epochMSecsFromSerial(double serial);
 // "yyyy-m-d" or "yyyy/m/d" or "yyyy.m.d", optionally followed by " h:m[:s]".
 std::optional<double> parseDateText(const QString &text);
 

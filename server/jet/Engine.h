@@ -20,6 +20,15 @@ public:
     virtual const QList<ColumnMeta> &columns() const = 0;
     // Appends up to count rows to out; returns false once the last row was read.
     virtual bool fetch(int count, QList<Row> &out) = 0;
+    // The same, handing the values to sink without building Rows.
+    virtual bool fetchInto(int count, RowSink &sink)
+    {
+        QList<Row> rows;
+        const bool more = fetch(count, rows);
+        for (const Row &row : rows)
+            sink.addRow(row);
+        return more;
+    }
 };
 
 // What a statement is, for the server's rules (postings, protected columns).

@@ -29,16 +29,23 @@ SqliteCursor::~SqliteCursor()
     sqlite3_finalize(m_stmt);
 }
 
+namespace {
+
+double numberAt(sqlite3_stmt *stmt, int i, int stored)
+{
+    if (stored == SQLITE_TEXT) // a text in a numeric column reads by its leading number
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))).trimmed().toDouble();
+    return sqlite3_column_double(stmt, i);
+}
+
+} // namespace
+
 QVariant SqliteCursor::value(sqlite3_stmt *stmt, int i, schema::Type type)
 {
     const int stored = sqlite3_column_type(stmt, i);
     if (stored == SQLITE_NULL)
         return {};
-    auto number = [&] {
-        if (stored == SQLITE_TEXT) // a text in a numeric column reads by its leading number
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))).trimmed().toDouble();
-        return sqlite3_column_double(stmt, i);
-    };
+    auto number = [&] { return numberAt(stmt, i, stored); };
     switch (type) {
     case schema::Type::Text:
     case schema::Type::Memo:
@@ -57,6 +64,32 @@ QVariant SqliteCursor::value(sqlite3_stmt *stmt, int i, schema::Type type)
         return number() != 0;
     }
     return {};
+}
+
+void SqliteCursor::send(sqlite3_stmt *stmt, int i, schema::Type type, RowSink &sink)
+{
+    const int stored = sqlite3_column_type(stmt, i);
+    if (stored == SQLITE_NULL) {
+        sink.addNull();
+        return;
+    }
+    auto number = [&] { return numberAt(stmt, i, stored); };
+    switch (type) {
+    case schema::Type::Text:
+    case schema::Type::Memo: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        sink.addText(QUtf8StringView(text, sqlite3_column_bytes(stmt, i)));
+        return;
+    }
+    case schema::Type::Integer:
+    case schema::Type::SmallInt:
+        sink.addInteger(stored == SQLITE_INTEGER ? qint64(sqlite3_column_int64(stmt, i)) : qint64(std::llround(number())));
+        return;
+    case schema::Type::Double: sink.addDouble(number()); return;
+    case schema::Type::Date: sink.addDateTime(epochMSecsFromSerial(number())); return;
+    case schema::Type::YesNo: sink.addBoolean(number() != 0); return;
+    }
+    sink.addNull();
 }
 
 bool SqliteCursor::step()
@@ -86,7 +119,22 @@ bool SqliteCursor::fetch(int count, QList<Row> &out)
             row << value(m_stmt, i, m_columns[i].type);
         out << row;
     }
-    // Read one row ahead so that the caller learns of the end with the last rows.
+    return more();
+}
+
+bool SqliteCursor::fetchInto(int count, RowSink &sink)
+{
+    const int n = int(m_columns.size());
+    for (int read = 0; read < count && step(); ++read) {
+        for (int i = 0; i < n; ++i)
+            send(m_stmt, i, m_columns[i].type, sink);
+        sink.endRow();
+    }
+    return more();
+}
+
+bool SqliteCursor::more()
+{
     if (!m_pending && !m_done)
         m_pending = step();
     return !m_done || m_pending;

@@ -17,8 +17,10 @@ public:
 
     const QList<ColumnMeta> &columns() const override { return m_columns; }
     bool fetch(int count, QList<Row> &out) override;
+    bool fetchInto(int count, RowSink &sink) override;
 
     static QVariant value(sqlite3_stmt *stmt, int column, schema::Type type);
+    static void send(sqlite3_stmt *stmt, int column, schema::Type type, RowSink &sink);
 
 private:
     store::Database &m_db;
@@ -28,6 +30,7 @@ private:
     bool m_pending = false; // the statement stands on a row not yet handed out
 
     bool step();
+    bool more(); // after a packet: reads one row ahead so that the end comes with the last rows
 };
 
 // Prepares emitted SQL; a failure is reported like any database error.

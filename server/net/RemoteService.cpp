@@ -64,6 +64,11 @@ void RemoteService::changePassword(const QString &oldPassword, const QString &ne
     call(request(op::changePassword, {{"old", oldPassword}, {"new", newPassword}}));
 }
 
+QCborValue RemoteService::fetchRequest(int cursor, int count)
+{
+    return call(request(op::fetch, {{"cursor", cursor}, {"count", count}}));
+}
+
 OpenResult RemoteService::open(ServerObject object, const QString &provider, const QString &commandText,
                                int packetSize)
 {
@@ -75,7 +80,12 @@ OpenResult RemoteService::open(ServerObject object, const QString &provider, con
 
 Packet RemoteService::fetch(int cursor, int count)
 {
-    return toPacket(call(request(op::fetch, {{"cursor", cursor}, {"count", count}})));
+    return toPacket(fetchRequest(cursor, count));
+}
+
+bool RemoteService::fetchInto(int cursor, int count, RowSink &sink)
+{
+    return sendPacket(fetchRequest(cursor, count), sink);
 }
 
 void RemoteService::closeCursor(int cursor)

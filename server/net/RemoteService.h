@@ -24,6 +24,7 @@ public:
     OpenResult open(ServerObject object, const QString &provider, const QString &commandText,
                     int packetSize) override;
     Packet fetch(int cursor, int count) override;
+    bool fetchInto(int cursor, int count, RowSink &sink) override;
     void closeCursor(int cursor) override;
     int execute(ServerObject object, const QString &provider, const QString &commandText) override;
     ApplyResult applyUpdates(ServerObject object, const QList<ChangeLog> &logs, int maxErrors) override;
@@ -34,6 +35,7 @@ public:
 
 private:
     QCborValue call(const QCborMap &request);
+    QCborValue fetchRequest(int cursor, int count);
 
     std::unique_ptr<QTcpSocket> m_socket;
     QString m_address;

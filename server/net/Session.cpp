@@ -149,17 +149,31 @@ OpenResult Session::open(ServerObject object, const QString &providerName, const
     return result;
 }
 
-Packet Session::fetch(int cursorId, int count)
+// Reads the next packet of an open cursor through read(cursor, rows); a cursor
+// that reached its end is closed. True once the last row was read.
+template<typename Read>
+bool Session::readCursor(int cursorId, int count, Read read)
 {
     requireLogin();
     auto it = m_cursors.find(cursorId);
     if (it == m_cursors.end())
         throw ServiceError(QStringLiteral("Cursor not open"));
-    Packet packet;
-    packet.eof = !it->second->fetch(count > 0 ? std::min(count, kMaxPacket) : kMaxPacket, packet.rows);
-    if (packet.eof)
+    const bool eof = !read(*it->second, count > 0 ? std::min(count, kMaxPacket) : kMaxPacket);
+    if (eof)
         m_cursors.erase(it);
+    return eof;
+}
+
+Packet Session::fetch(int cursorId, int count)
+{
+    Packet packet;
+    packet.eof = readCursor(cursorId, count, [&](jet::Cursor &c, int n) { return c.fetch(n, packet.rows); });
     return packet;
+}
+
+bool Session::fetchInto(int cursorId, int count, RowSink &sink)
+{
+    return readCursor(cursorId, count, [&](jet::Cursor &c, int n) { return c.fetchInto(n, sink); });
 }
 
 void Session::closeCursor(int cursorId)

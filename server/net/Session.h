@@ -37,6 +37,7 @@ public:
     OpenResult open(ServerObject object, const QString &provider, const QString &commandText,
                     int packetSize) override;
     Packet fetch(int cursor, int count) override;
+    bool fetchInto(int cursor, int count, RowSink &sink) override;
     void closeCursor(int cursor) override;
     int execute(ServerObject object, const QString &provider, const QString &commandText) override;
     ApplyResult applyUpdates(ServerObject object, const QList<ChangeLog> &logs, int maxErrors) override;
@@ -49,6 +50,8 @@ private:
     void requireLogin() const;
     void requireAdministrator() const;
     QString filterOf(ServerObject object, const ProviderInfo &provider) const;
+    template<typename Read>
+    bool readCursor(int cursorId, int count, Read read);
 
     struct User {
         int id = 0;

@@ -110,6 +110,25 @@ Packet toPacket(const QCborValue &value)
     return {listOf<Row>(m.value(QLatin1String("rows")), toRow), m.value(QLatin1String("eof")).toBool()};
 }
 
+bool sendPacket(const QCborValue &value, RowSink &sink)
+{
+    const QCborMap m = value.toMap();
+    const QCborArray rows = m.value(QLatin1String("rows")).toArray();
+    for (const QCborValue &row : rows) {
+        const QCborArray values = row.toArray();
+        for (const QCborValue &v : values) {
+            switch (v.type()) {
+            case QCborValue::Integer: sink.addInteger(v.toInteger()); break;
+            case QCborValue::Double: sink.addDouble(v.toDouble()); break;
+            case QCborValue::String: sink.addText(v.toString()); break;
+            default: sink.add(toValue(v));
+            }
+        }
+        sink.endRow();
+    }
+    return m.value(QLatin1String("eof")).toBool();
+}
+
 QCborValue fromOpenResult(const OpenResult &r)
 {
     const QCborArray columns = arrayOf(r.columns, [](const ColumnMeta &c) {

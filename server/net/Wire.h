@@ -17,6 +17,8 @@ Row toRow(const QCborValue &value);
 
 QCborValue fromPacket(const Packet &packet);
 Packet toPacket(const QCborValue &value);
+// A packet's rows handed to sink as they are decoded; returns its eof.
+bool sendPacket(const QCborValue &value, RowSink &sink);
 
 QCborValue fromOpenResult(const OpenResult &result);
 OpenResult toOpenResult(const QCborValue &value);

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void dataSourceNotifies();
     void modelFetchesAsViewScrolls();
     void refusedIdIsComputedAgain();
+    void storedValuesReadBack_data();
+    void storedValuesReadBack();
 
 private:
     std::unique_ptr<test::FakeService> m_service;
@@ -492,6 +494,87 @@ void DataSetTest::refusedIdIsComputedAgain()
     QCOMPARE(sent[1].rows[0].values[0], QVariant(qint64(6)));
     QCOMPARE(sent[1].rows[1].values[0], QVariant(qint64(6)));
     QVERIFY(!zb.hasChanges() && !mx.hasChanges());
+}
+
+// Every field type as the server sends it and as an edit writes it: the value,
+// its type and its text read back unchanged, in the first packet and in a later
+// one; the edited row's old value and change log carry what was read; Null of
+// every type both ways.
+void DataSetTest::storedValuesReadBack_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("read");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QVariant>("written");
+    const auto utc = [](int y, int m, int d, int h = 0, int min = 0, int sec = 0) {
+        return QVariant(QDateTime(QDate(y, m, d), QTime(h, min, sec), Qt::UTC));
+    };
+    const int integer = int(schema::Type::Integer), number = int(schema::Type::Double),
+              date = int(schema::Type::Date), yesNo = int(schema::Type::YesNo), text = int(schema::Type::Text),
+              memo = int(schema::Type::Memo);
+    const QString longText = QString(1000, QChar(0x87BA)) + QString(2000, u'x'); // 4,000 GBK bytes
+    QTest::newRow("integer") << integer << QVariant(qint64(42)) << "42" << QVariant(qint64(-7));
+    QTest::newRow("integer past 32 bits") << integer << QVariant(qint64(5000000000)) << "5000000000"
+                                          << QVariant(qint64(-5000000000));
+    QTest::newRow("small integer") << int(schema::Type::SmallInt) << QVariant(qint64(3)) << "3" << QVariant(qint64(4));
+    QTest::newRow("double") << number << QVariant(2.675) << "2.675" << QVariant(-0.1);
+    QTest::newRow("date") << date << utc(2024, 2, 29) << "2024-02-29" << utc(1899, 12, 30);
+    QTest::newRow("date and time") << date << utc(2024, 3, 1, 13, 45, 10) << "2024-03-01 13:45:10"
+                                   << utc(1969, 12, 31, 23, 59, 59);
+    QTest::newRow("yes/no") << yesNo << QVariant(true) << "是" << QVariant(false);
+    QTest::newRow("text") << text << QVariant(QStringLiteral("不锈钢螺栓 M8")) << "不锈钢螺栓 M8"
+                          << QVariant(QStringLiteral("it's"));
+    QTest::newRow("empty text") << text << QVariant(QString()) << "" << QVariant(QStringLiteral("x"));
+    QTest::newRow("4,000-byte text") << memo << QVariant(longText) << longText << QVariant(longText + u'!');
+    QTest::newRow("null integer") << integer << QVariant() << "" << QVariant(qint64(1));
+    QTest::newRow("null double") << number << QVariant() << "" << QVariant(1.5);
+    QTest::newRow("null date") << date << QVariant() << "" << utc(2000, 1, 1);
+    QTest::newRow("null yes/no") << yesNo << QVariant() << "" << QVariant(true);
+    QTest::newRow("null text") << text << QVariant() << "" << QVariant(QStringLiteral("y"));
+    QTest::newRow("integer made null") << integer << QVariant(qint64(9)) << "9" << QVariant();
+    QTest::newRow("date made null") << date << utc(2024, 1, 1) << "2024-01-01" << QVariant();
+    QTest::newRow("text made null") << text << QVariant(QStringLiteral("z")) << "z" << QVariant();
+}
+
+void DataSetTest::storedValuesReadBack()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, read);
+    QFETCH(QString, shown);
+    QFETCH(QVariant, written);
+    const auto same = [](const QVariant &a, const QVariant &b) {
+        return a.typeId() == b.typeId() && a == b
+               && (a.typeId() != QMetaType::QDateTime || a.toDateTime().timeSpec() == b.toDateTime().timeSpec());
+    };
+    test::FakeService::Result r;
+    r.columns = {col("ID", schema::Type::Integer), col("V", schema::Type(type))};
+    for (int i = 1; i <= 60; ++i)
+        r.rows << Row{qint64(i), i == 1 || i == 55 ? read : QVariant()};
+    m_service->results.insert(QStringLiteral("pGoods"), r);
+    m_ds->open();
+    Field &v = m_ds->fieldByName("V");
+    QVERIFY(same(v.value(), read));
+    QCOMPARE(v.displayText(), shown);
+    QCOMPARE(v.isNull(), !read.isValid());
+    m_ds->setRecNo(55); // fetched in a later packet
+    QVERIFY(same(v.value(), read));
+    QCOMPARE(m_ds->displayTextAt(54, v), shown);
+
+    m_ds->edit();
+    v.setValue(written);
+    QVERIFY(same(v.value(), written));
+    QVERIFY(same(v.oldValue(), read));
+    m_ds->post();
+    QVERIFY(same(v.value(), written));
+    QVERIFY(same(v.oldValue(), read));
+    QCOMPARE(v.displayText(), v.formatValue(written, true));
+    const ChangeLog log = m_ds->changeLog();
+    QCOMPARE(log.rows.size(), 1);
+    QVERIFY(same(log.rows[0].values[1], written));
+    QVERIFY(same(log.rows[0].original[1], read));
+    m_ds->cancelUpdates();
+    QCOMPARE(m_ds->recNo(), 55);
+    QVERIFY(same(v.value(), read));
 }
 
 QTEST_GUILESS_MAIN(DataSetTest)

@@ -47,6 +47,24 @@ QDateTime day(int y, int m, int d)
     return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC);
 }
 
+// Rows rebuilt from what a sink is handed, by the wire conventions.
+class RecordingSink : public RowSink {
+public:
+    QList<Row> rows;
+    void addNull() override { m_row << QVariant(); }
+    void addInteger(qint64 v) override { m_row << v; }
+    void addDouble(double v) override { m_row << v; }
+    void addBoolean(bool v) override { m_row << v; }
+    void addDateTime(qint64 msecs) override { m_row << QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC); }
+    void addText(QUtf8StringView utf8) override { m_row << QString::fromUtf8(utf8); }
+    void addText(const QString &text) override { m_row << text; }
+    void addValue(const QVariant &v) override { m_row << v; }
+    void endRow() override { rows << std::exchange(m_row, {}); }
+
+private:
+    Row m_row;
+};
+
 } // namespace
 
 class TestProviders : public QObject {
@@ -55,6 +73,8 @@ class TestProviders : public QObject {
 private Q_SLOTS:
     void packets_data();
     void packets();
+    void fetchIntoGivesTheSameValues_data() { addTransportRows(); }
+    void fetchIntoGivesTheSameValues();
     void filter_data();
     void filter();
     void filterKeepsOrder_data() { addTransportRows(); }
@@ -123,6 +143,41 @@ void TestProviders::packets()
         QCOMPARE(next.rows.size(), std::min(3, rows - firstPacket));
     }
     QCOMPARE(allRows(*client, client->open(ServerObject::Datas, provider, {}, 0)).size(), rows);
+}
+
+// Packets handed to a sink carry the values that fetch returns, type for type.
+void TestProviders::fetchIntoGivesTheSameValues()
+{
+    QFETCH(QString, transport);
+    ServerFixture server(transport);
+    server.exec(kSeedDistricts.arg(130));
+    auto client = server.connectAsAdministrator();
+    const QString sql = QStringLiteral(
+        "select ID, iif(ID > 100, null, MC) as T, ID / 8 as N, ID > 60 as B, "
+        "iif(ID < 20, null, #2024-02-28# + ID / 4) as D, ID * 100000000 as I from DQ order by ID");
+    const OpenResult viaFetch = client->open(ServerObject::Datas, QStringLiteral("pTmp"), sql, 10);
+    const OpenResult viaSink = client->open(ServerObject::Datas, QStringLiteral("pTmp"), sql, 10);
+    QList<Row> fetched, sunk;
+    for (bool more = true; more;) {
+        const Packet p = client->fetch(viaFetch.cursor, 50);
+        fetched << p.rows;
+        more = !p.eof;
+    }
+    RecordingSink sink;
+    while (!client->fetchInto(viaSink.cursor, 50, sink)) {
+    }
+    sunk = sink.rows;
+    QCOMPARE(sunk.size(), 120);
+    QCOMPARE(fetched.size(), 120);
+    for (int r = 0; r < fetched.size(); ++r) {
+        for (int c = 0; c < fetched[r].size(); ++c) {
+            const QVariant &a = fetched[r][c], &b = sunk[r][c];
+            QVERIFY2(a.typeId() == b.typeId() && a == b, qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
+        }
+    }
+    // Rows 11 to 130: Nulls and values of every kind, dates with a time of day.
+    QVERIFY(!fetched[0][4].isValid() && !fetched[119][1].isValid() && fetched[0][1].isValid());
+    QCOMPARE(fetched[11][4].toDateTime(), QDateTime(QDate(2024, 3, 4), QTime(12, 0), Qt::UTC));
 }
 
 void TestProviders::filter_data()
