@@ -23,7 +23,7 @@ struct World {
 
     World()
     {
-        core = std::make_unique<net::Server>(net::ServerSettings{path, {}});
+        core = std::make_unique<net::Server>(net::ServerSettings{.databasePath = path});
         auto db = store::Database::open(path);
         db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
                  "INSERT INTO DQ (ID, MC) SELECT i, 'district ' || i FROM n");

@@ -60,12 +60,33 @@ ReadStatus readFrame(QTcpSocket &s, qint64 maxBytes, QCborValue *message, const 
     return ReadStatus::Ok;
 }
 
-bool writeFrame(QTcpSocket &s, const QCborValue &message)
+QByteArray frame(const QByteArray &body)
 {
-    const QByteArray body = message.toCbor();
     char header[4];
     qToBigEndian<quint32>(quint32(body.size()), header);
-    if (s.write(header, 4) != 4 || s.write(body) != body.size())
+    return QByteArray(header, 4) + body;
+}
+
+FrameBuffer::Status FrameBuffer::next(qint64 maxBytes, QByteArray *body)
+{
+    if (m_bytes.size() < 4)
+        return Incomplete;
+    const quint32 length = qFromBigEndian<quint32>(m_bytes.constData());
+    if (length == 0)
+        return Malformed;
+    if (qint64(length) > maxBytes)
+        return TooLarge;
+    if (m_bytes.size() < qint64(length) + 4)
+        return Incomplete;
+    *body = m_bytes.mid(4, length);
+    m_bytes.remove(0, qsizetype(length) + 4);
+    return Complete;
+}
+
+bool writeFrame(QTcpSocket &s, const QCborValue &message)
+{
+    const QByteArray bytes = frame(message.toCbor());
+    if (s.write(bytes) != bytes.size())
         return false;
     while (s.bytesToWrite() > 0) {
         if (!s.waitForBytesWritten(30'000))
