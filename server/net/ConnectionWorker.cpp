@@ -1,6 +1,7 @@
 #include "server/net/ConnectionWorker.h"
 
 #include "server/net/Dispatch.h"
+#include "server/net/Frames.h"
 #include "server/net/LoginDesk.h"
 #include "server/net/Server.h"
 #include "server/net/Session.h"
@@ -93,9 +94,8 @@ void ConnectionWorker::run(std::shared_ptr<const LoginOutcome> login)
             body = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        QCborParserError error;
-        const QCborValue request = QCborValue::fromCbor(body, &error);
-        if (error.error != QCborError::NoError || error.offset != body.size() || !wire::isRequest(request)) {
+        QCborValue request;
+        if (!wire::decodeBody(body, &request) || !wire::isRequest(request)) {
             qCWarning(lcWorker).noquote() << m_peer << "sent a malformed request; closing";
             m_reply(QByteArray()); // an empty reply closes the connection
             break;

@@ -24,6 +24,13 @@ ReadStatus readFrame(QTcpSocket &socket, qint64 maxBytes, QCborValue *message,
 
 bool writeFrame(QTcpSocket &socket, const QCborValue &message);
 
+// Decodes one message body. Bodies whose structure is implausible are refused before
+// Qt builds anything from them: containers nested deeper than 32 levels, or declaring
+// more elements (strings more bytes) than the rest of the body could hold, indefinite
+// lengths, trailing bytes. Otherwise a few hundred bytes could make the decoder reserve
+// gigabytes and run for seconds.
+bool decodeBody(const QByteArray &body, QCborValue *message);
+
 // The bytes of one message on the wire: its length, then its body.
 QByteArray frame(const QByteArray &body);
 

@@ -177,10 +177,12 @@ void Reception::accept(qintptr descriptor)
 
 void Reception::pump(Peer &peer)
 {
+    const quint64 id = peer.id;
     if (peer.state == Peer::Sniffing)
-        sniff(peer);
-    if (peer.state == Peer::Guest || peer.state == Peer::Serving)
-        readFrames(peer);
+        sniff(peer); // may close it
+    Peer *p = find(id);
+    if (p && (p->state == Peer::Guest || p->state == Peer::Serving))
+        readFrames(*p);
 }
 
 // A TLS handshake begins with 0x16; a plain frame before the login with 0x00 (its
@@ -249,9 +251,8 @@ void Reception::readFrames(Peer &peer)
 
 void Reception::handleGuest(Peer &peer, const QByteArray &body)
 {
-    QCborParserError error;
-    const QCborValue message = QCborValue::fromCbor(body, &error);
-    if (error.error != QCborError::NoError || error.offset != body.size() || !wire::isRequest(message)) {
+    QCborValue message;
+    if (!wire::decodeBody(body, &message) || !wire::isRequest(message)) {
         close(peer, QStringLiteral("sent a malformed message; closing"));
         return;
     }

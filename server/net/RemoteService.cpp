@@ -158,8 +158,7 @@ void RemoteService::closeCursor(int cursor)
 
 int RemoteService::execute(ServerObject object, const QString &provider, const QString &commandText)
 {
-    return int(call(request(op::execute, {{"object", int(object)}, {"provider", provider}, {"command", commandText}}))
-                   .toInteger());
+    return intOf(call(request(op::execute, {{"object", int(object)}, {"provider", provider}, {"command", commandText}})));
 }
 
 ApplyResult RemoteService::applyUpdates(ServerObject object, const QList<ChangeLog> &logs, int maxErrors)

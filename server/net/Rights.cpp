@@ -6,6 +6,7 @@
 #include "server/store/Database.h"
 
 #include <QLoggingCategory>
+#include <optional>
 #include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcRights, "jxc.server")
@@ -62,6 +63,48 @@ QString beyondOwnAction(const QString &row)
     return QStringLiteral("(%1 OR EXISTS (SELECT 1 FROM main.AppGroupAction w WHERE w.gName = %2 "
                           "AND w.mName = %3.mName AND w.aName = %3.aName AND w.fName = %3.fName))")
         .arg(beyondOwnCommand(row), QLatin1String(kOwnGroup), row);
+}
+
+// The form declarations read once, in lower case for the group rows' spellings.
+struct ParsedWrite {
+    QString table; // upper case
+    std::optional<QStringList> actions[3]; // per WriteKind; empty list: no action needed
+};
+struct ParsedForm {
+    QString name;
+    bool everyUser = false;
+    QStringList commands;
+    std::vector<ParsedWrite> writes;
+};
+
+const std::vector<ParsedForm> &parsedForms()
+{
+    static const std::vector<ParsedForm> forms = [] {
+        std::vector<ParsedForm> out;
+        for (const schema::FormWrites &f : schema::formWrites()) {
+            ParsedForm p;
+            p.name = QString::fromLatin1(f.form).toLower();
+            p.everyUser = *f.commands == 0;
+            for (const QString &c : schema::splitNames(f.commands))
+                p.commands << c.toLower();
+            for (const schema::TableWrite &w : f.writes) {
+                ParsedWrite pw;
+                pw.table = QString::fromLatin1(w.table).toUpper();
+                for (const WriteKind kind : {WriteKind::Insert, WriteKind::Update, WriteKind::Delete}) {
+                    if (const char *actions = w.actionsFor(kind)) {
+                        QStringList list;
+                        for (const QString &a : schema::splitNames(actions))
+                            list << a.toLower();
+                        pw.actions[int(kind)] = list;
+                    }
+                }
+                p.writes.push_back(std::move(pw));
+            }
+            out.push_back(std::move(p));
+        }
+        return out;
+    }();
+    return forms;
 }
 
 struct RowCheck {
@@ -194,30 +237,29 @@ Rights::Grant Rights::current() const
         while (st.step())
             denied.insert((st.text(0).trimmed() + u'/' + st.text(1).trimmed() + u'/' + st.text(2).trimmed()).toLower());
     }
-    for (const schema::FormWrites &form : schema::formWrites()) {
+    for (const ParsedForm &form : parsedForms()) {
         QStringList held; // the commands through which the user reaches the form
-        if (*form.commands == 0) {
+        if (form.everyUser) {
             held << QString();
         } else {
-            for (const QString &c : schema::splitNames(form.commands))
-                if (commands.contains(c.toLower()))
-                    held << c.toLower();
+            for (const QString &c : form.commands)
+                if (commands.contains(c))
+                    held << c;
         }
         if (held.isEmpty())
             continue;
-        const QString formName = QString::fromLatin1(form.form).toLower();
-        for (const schema::TableWrite &w : form.writes) {
-            int &kinds = grant.m_kinds[QString::fromLatin1(w.table).toUpper()];
-            for (const WriteKind kind : {WriteKind::Insert, WriteKind::Update, WriteKind::Delete}) {
-                const char *actions = w.actionsFor(kind);
-                if (!actions || (kinds & bit(kind)))
+        for (const ParsedWrite &w : form.writes) {
+            int &kinds = grant.m_kinds[w.table];
+            for (int k = 0; k < 3; ++k) {
+                const auto &actions = w.actions[k];
+                if (!actions || (kinds & (1 << k)))
                     continue;
-                bool allowed = *actions == 0;
-                for (const QString &action : schema::splitNames(actions))
+                bool allowed = actions->isEmpty();
+                for (const QString &action : *actions)
                     for (const QString &command : held)
-                        allowed = allowed || !denied.contains(command + u'/' + action.toLower() + u'/' + formName);
+                        allowed = allowed || !denied.contains(command + u'/' + action + u'/' + form.name);
                 if (allowed)
-                    kinds |= bit(kind);
+                    kinds |= 1 << k;
             }
         }
     }

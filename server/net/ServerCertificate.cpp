@@ -19,7 +19,11 @@ namespace {
 constexpr long kValidSeconds = 20L * 365 * 24 * 3600;
 
 template<typename T, void (*Free)(T *)>
-using Owned = std::unique_ptr<T, decltype([](T *p) { Free(p); })>;
+struct Freer {
+    void operator()(T *p) const { Free(p); }
+};
+template<typename T, void (*Free)(T *)>
+using Owned = std::unique_ptr<T, Freer<T, Free>>;
 
 [[noreturn]] void fail(const QString &what)
 {

@@ -148,6 +148,9 @@ void TestRights::writes_data()
          "SELECT count(*) FROM KH", 3},
         {"customer changed, 删除 withheld", "clerk", [](Service &s) { sql(s, "update KH set MC = '改' where ID = 2"); },
          "", "SELECT count(*) FROM KH WHERE MC = '改'", 1},
+        {"a balance the server keeps, written by statement", "clerk",
+         [](Service &s) { sql(s, "update KH set QMJE = 12345, YXJE = 12345 where ID = 1"); }, "",
+         "SELECT count(*) FROM KH WHERE QMJE = 12345 OR YXJE = 12345", 0},
         {"customer changed, 修改 withheld", "typist", [](Service &s) { sql(s, "update KH set MC = '改' where ID = 2"); },
          "KH", "SELECT count(*) FROM KH WHERE MC = '改'", 0},
         // Settings rows belong to their user.
