@@ -3,6 +3,7 @@
 # make build - build the programs into build/bin/
 # make demo  - build, make build/demo-data once (a demo business), start the client on it
 # make demo-reset - make build/demo-data afresh, then as make demo
+# make fuzz  - build the libFuzzer programs with clang into build-fuzz/bin/ (see fuzz/README.md)
 BUILD    ?= build
 TYPE     ?= Release
 JOBS     ?= $(shell nproc)
@@ -11,7 +12,7 @@ CMAKE_ARGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build test run demo demo-reset bench clean
+.PHONY: all deps configure build test run demo demo-reset bench fuzz clean
 
 all: build
 
@@ -44,5 +45,13 @@ bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DJXC_BUILD_TESTS=OFF -DJXC_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 
+# The fuzzers need clang and its runtime (clang, libclang-rt-14-dev); not part of `make test`.
+FUZZ_FLAGS := -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fsanitize=fuzzer-no-link
+fuzz: deps
+	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJXC_BUILD_TESTS=OFF -DJXC_BUILD_GUI=OFF \
+		-DJXC_BUILD_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_jet fuzz_wire
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

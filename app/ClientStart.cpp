@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/MainWindow.h"
 #include "app/PictureWindow.h"
+#include "app/ServerTrustPrompt.h"
 #include "app/SingleInstance.h"
 #include "data/DataModule.h"
 #include "server/net/ConnectService.h"
@@ -66,7 +67,12 @@ bool ClientStart::run()
 bool ClientStart::connect()
 {
     try {
-        m_service = connectService(m_folder);
+        m_service = connectService(m_folder, [](const QString &server, const QString &fingerprint) {
+            QApplication::restoreOverrideCursor(); // the question takes the mouse
+            const bool trusted = askToTrustServer(nullptr, server, fingerprint);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return trusted;
+        });
         m_data = std::make_unique<data::TData>(*m_service);
     } catch (...) {
         ErrorHandler::handle(std::current_exception());

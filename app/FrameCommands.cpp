@@ -39,6 +39,23 @@ void restoreChildren(QMdiArea *area)
         if ((*it)->isMinimized() || (*it)->isMaximized()) (*it)->showNormal();
 }
 
+// The exit backup is offered to those the server hands the copy to: it holds every
+// password hash.
+bool mayBackUp(Service &service)
+{
+    const CurrentUser &user = currentUser();
+    if (isAdministrator(user.uCode)) return true;
+    try {
+        return queryValue(service, QStringLiteral("select count(*) from AppGroupMenu where gName = %1 and "
+                                                  "(mName = 'mnuBackup' or mName = 'mnuRestore')")
+                                       .arg(sqlText(user.gName)))
+                   .toInt()
+            > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 void logQuietly(Service &service, const QString &operation)
 {
     try {
@@ -64,8 +81,10 @@ bool TfrmComMain::confirmExit()
     if (answer != MessageBox::Yes) return false;
     m_exitConfirmed = true;
     logQuietly(m_service, QStringLiteral("退出系统"));
-    ExitBackupDialog backup(m_service, m_dataFolder, this);
-    backup.exec();
+    if (mayBackUp(m_service)) {
+        ExitBackupDialog backup(m_service, m_dataFolder, this);
+        backup.exec();
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@ packages=(
   cmake ninja-build ccache g++ pkg-config make
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-5compat-dev qt6-translations-l10n qt6-qpa-plugins
   libsqlite3-dev libsodium-dev libicu-dev libxlsxwriter-dev libbenchmark-dev
+  libssl-dev libssl3
   fonts-noto-cjk
 )
 missing=()

@@ -1,5 +1,6 @@
 // The server's speed targets: the first packet of a million-row table, in-process
-// and over loopback TCP (measured in the same run), and saving a 20-line document.
+// and over loopback TCP (measured in the same run), and saving a 20-line document,
+// as SYS and as a clerk whose rights the server checks on every write.
 
 #include "server/net/LocalService.h"
 #include "server/net/RemoteService.h"
@@ -23,13 +24,20 @@ struct World {
 
     World()
     {
-        core = std::make_unique<net::Server>(net::ServerSettings{path, {}});
+        core = std::make_unique<net::Server>(net::ServerSettings{.databasePath = path});
         auto db = store::Database::open(path);
         db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
                  "INSERT INTO DQ (ID, MC) SELECT i, 'district ' || i FROM n");
         db->exec("INSERT INTO KH (ID, BH, MC, DQID) VALUES (1, 'K1', 'customer', 1)");
         db->exec("INSERT INTO CK (ID, XH, MC) VALUES (1, 1, 'main')");
         db->exec("INSERT INTO HP (ID, BH, PM, HPLBID, HPSXID, JQJ, JJ, JJJ) VALUES (1, 'H1', 'goods', 1, 1, 0, 0, 0)");
+        // A clerk of a group with the usual dozen commands, one action withheld.
+        db->exec("INSERT INTO AppUser (ID, uCode, uName, gName, uPassword) VALUES (2, 'clerk', 'clerk', 'sales', '')");
+        db->exec("INSERT INTO AppGroupMenu (gName, mName) VALUES ('sales', 'mnuXsdd'), ('sales', 'mnuXskd'), "
+                 "('sales', 'mnuXssk'), ('sales', 'mnuXsth'), ('sales', 'mnuKh'), ('sales', 'mnuHp'), "
+                 "('sales', 'mnuDq'), ('sales', 'mnuBbKhXsHz'), ('sales', 'mnuBbHpXsHz'), ('sales', 'mnuBbKhLsz'), "
+                 "('sales', 'mnuCqYsk'), ('sales', 'mnuBbYskZb')");
+        db->exec("INSERT INTO AppGroupAction (gName, mName, aName, fName) VALUES ('sales', 'mnuKh', 'aDel', 'frmKh')");
         tcp = std::make_unique<net::TcpServer>(*core);
         tcp->listen(QHostAddress::LocalHost, 0);
     }
@@ -40,7 +48,7 @@ struct World {
     }
 };
 
-std::unique_ptr<Service> client(bool overTcp)
+std::unique_ptr<Service> client(bool overTcp, const QString &user = QStringLiteral("SYS"))
 {
     World &w = World::instance();
     std::unique_ptr<Service> s;
@@ -48,7 +56,7 @@ std::unique_ptr<Service> client(bool overTcp)
         s = std::make_unique<RemoteService>(QStringLiteral("127.0.0.1"), w.tcp->port());
     else
         s = std::make_unique<LocalService>(w.path);
-    s->login(QStringLiteral("SYS"), {}, QStringLiteral("BENCH"));
+    s->login(user, {}, QStringLiteral("BENCH"));
     return s;
 }
 
@@ -64,9 +72,10 @@ void firstPacket(benchmark::State &state)
 }
 BENCHMARK(firstPacket)->ArgName("tcp")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Arg 0: SYS, whom the rights never stop; 1: the clerk, whose every write is checked.
 void applyDocument(benchmark::State &state)
 {
-    auto s = client(false);
+    auto s = client(false, state.range(0) ? QStringLiteral("clerk") : QStringLiteral("SYS"));
     const QDateTime day(QDate(2024, 12, 15), QTime(0, 0), Qt::UTC);
     static qint64 id = 0; // the benchmark runs this function more than once
     for (auto _ : state) {
@@ -82,7 +91,18 @@ void applyDocument(benchmark::State &state)
             state.SkipWithError(r.errors.at(0).message.toUtf8().constData());
     }
 }
-BENCHMARK(applyDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(applyDocument)->ArgName("clerk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A read: one row of a small table (no rights are checked on reads).
+void openOneRow(benchmark::State &state)
+{
+    auto s = client(false, state.range(0) ? QStringLiteral("clerk") : QStringLiteral("SYS"));
+    for (auto _ : state) {
+        OpenResult r = s->open(ServerObject::Datas, QStringLiteral("pTmp"), QStringLiteral("select MC from CK"), 0);
+        benchmark::DoNotOptimize(r.first.rows.size());
+    }
+}
+BENCHMARK(openOneRow)->ArgName("clerk")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #ifdef JXC_ADMIN_HAVE_NET
 #include "server/net/ConnectService.h"
 #include "server/net/RemoteService.h"
+#include "server/admin/AdminTrust.h"
 #include "server/admin/SqlConsolePassword.h"
 #include <QHostInfo>
 #endif
@@ -49,8 +50,8 @@ QList<CheckDifference> checkFile(const QString &path, bool repair)
 
 #ifdef JXC_ADMIN_HAVE_NET
 // The password comes from a file or the terminal, never from the command line.
-QList<CheckDifference> checkServer(const QString &address, const QString &user, const QString &passwordFile,
-                                   bool repair)
+QList<CheckDifference> checkServer(const QStringList &args, const QString &address, const QString &user,
+                                   const QString &passwordFile, bool repair)
 {
     QString host;
     quint16 port = 0;
@@ -59,7 +60,7 @@ QList<CheckDifference> checkServer(const QString &address, const QString &user, 
     const QString password = passwordFile.isEmpty()
                                  ? passwordFromTerminal(QStringLiteral("%1 的口令: ").arg(user))
                                  : passwordFromFile(passwordFile);
-    RemoteService service(host, port);
+    RemoteService service(host, port, adminConnectOptions(args));
     const LoginResult login = service.login(user, password, QHostInfo::localHostName());
     if (login.status == LoginResult::UnknownUser)
         throw ServiceError(QStringLiteral("登录失败：无效的用户代码 %1").arg(user), ServiceError::Refused);
@@ -81,7 +82,7 @@ int runCheck(const QStringList &args)
     const QString user = optionValue(args, QStringLiteral("--user"));
     if (file.isEmpty() == server.isEmpty() || (!server.isEmpty() && user.isEmpty())) {
         err << "usage: jxc-admin check --db FILE [--repair]\n"
-               "       jxc-admin check --server ADDRESS:PORT --user CODE [--password-file FILE] [--repair]\n";
+               "       jxc-admin check --server ADDRESS:PORT --user CODE [--password-file FILE] [--trust FINGERPRINT] [--repair]\n";
         return 2;
     }
     QList<CheckDifference> diffs;
@@ -90,7 +91,7 @@ int runCheck(const QStringList &args)
             diffs = checkFile(file, repair);
         } else {
 #ifdef JXC_ADMIN_HAVE_NET
-            diffs = checkServer(server, user, optionValue(args, QStringLiteral("--password-file")), repair);
+            diffs = checkServer(args, server, user, optionValue(args, QStringLiteral("--password-file")), repair);
 #else
             err << "ERROR: this build cannot reach a server\n";
             return 2;

@@ -1,4 +1,5 @@
 // jxc-server --db FILE [--listen ADDRESS:PORT] [--initial-password-file FILE]
+//            [--certificate FILE --key FILE] [--statement-timeout SECONDS] [--max-connections N]
 // Serves the database to the workstations until SIGTERM or SIGINT.
 
 #include "server/api/Version.h"
@@ -12,6 +13,7 @@
 #include <QHostAddress>
 #include <QTextStream>
 #include <csignal>
+#include <tuple>
 #include <pthread.h>
 
 namespace {
@@ -50,6 +52,18 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("initial-password-file"),
                       QStringLiteral("File whose first line is the password SYS gets when the server creates it."),
                       QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("certificate"),
+                      QStringLiteral("TLS certificate (PEM); default server-cert.pem beside the database, made when missing."),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("key"),
+                      QStringLiteral("TLS private key (PEM); default server-key.pem beside the database, made when missing."),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("statement-timeout"),
+                      QStringLiteral("Seconds a call may run before it is cancelled (default 60; 0: no limit)."),
+                      QStringLiteral("SECONDS")});
+    parser.addOption({QStringLiteral("max-connections"),
+                      QStringLiteral("Connections served at once (default 200; one address at most a quarter)."),
+                      QStringLiteral("N")});
     parser.process(app);
 
     if (!parser.isSet(QStringLiteral("db")))
@@ -66,6 +80,20 @@ int main(int argc, char **argv)
 
     jxc::net::ServerSettings settings;
     settings.databasePath = parser.value(QStringLiteral("db"));
+    settings.certificatePath = parser.value(QStringLiteral("certificate"));
+    settings.keyPath = parser.value(QStringLiteral("key"));
+    if (settings.certificatePath.isEmpty() != settings.keyPath.isEmpty())
+        return fail(QStringLiteral("--certificate and --key go together"));
+    for (const auto &[option, target, least] : {std::tuple{"statement-timeout", &settings.statementTimeoutSeconds, 0},
+                                                std::tuple{"max-connections", &settings.maxConnections, 1}}) {
+        if (!parser.isSet(QLatin1String(option)))
+            continue;
+        bool ok = false;
+        const int value = parser.value(QLatin1String(option)).toInt(&ok);
+        if (!ok || value < least)
+            return fail(QStringLiteral("invalid --%1: %2").arg(QLatin1String(option), parser.value(QLatin1String(option))));
+        *target = value;
+    }
     if (parser.isSet(QStringLiteral("initial-password-file"))) {
         QFile file(parser.value(QStringLiteral("initial-password-file")));
         if (!file.open(QIODevice::ReadOnly))
@@ -80,11 +108,14 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("cannot listen on %1:%2: %3").arg(host).arg(port).arg(tcp.errorString()));
         QTextStream(stderr) << "jxc-server: serving " << settings.databasePath << " on " << host << ':'
                             << tcp.port() << Qt::endl;
+        if (!tcp.certificateFingerprint().isEmpty())
+            QTextStream(stderr) << "jxc-server: certificate fingerprint (SHA-256) " << tcp.certificateFingerprint()
+                                << Qt::endl;
         int signal = 0;
         sigwait(&stopSignals, &signal);
         QTextStream(stderr) << "jxc-server: stopping (" << (signal == SIGTERM ? "SIGTERM" : "SIGINT") << ")"
                             << Qt::endl;
-        tcp.stop(); // running calls finish; sessions close their connections
+        tcp.stop(); // running calls are cancelled and roll back; sessions close their connections
     } catch (const std::exception &e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }

@@ -17,7 +17,11 @@ const char *const kReserved[] = {
 
 class Parser {
 public:
-    explicit Parser(const QString &text) : m_tokens(tokenize(text)) {}
+    explicit Parser(const QString &text) : m_tokens(tokenize(text))
+    {
+        if (m_tokens.size() > kMaxTokens)
+            fail(m_tokens[kMaxTokens].pos, QStringLiteral("语句太长"), QStringLiteral("Statement too long"));
+    }
 
     std::shared_ptr<Statement> statement()
     {
@@ -56,9 +60,15 @@ private:
     size_t m_at = 0;
     int m_nesting = 0;
     int m_queryDepth = 0;
+    int m_depthSeen = 0;      // deepest expression of the query being parsed
+    int m_lastQueryDepth = 0; // depth of the query parsed last
 
-    // Bounds the recursion of every later pass over the tree.
+    // Bounds the recursion of the parser and of every later pass over the tree: every
+    // recursive path (parentheses, calls, subqueries, unary operators) passes a Nest,
+    // and trees built by loops (a + b + ...) are bounded by setArgs.
     static constexpr int kMaxDepth = 200;
+    // Bounds the memory of one statement's tokens and tree.
+    static constexpr size_t kMaxTokens = 100'000;
     struct Nest {
         Parser &p;
         explicit Nest(Parser &parser) : p(parser)
@@ -70,17 +80,22 @@ private:
     };
     [[noreturn]] static void tooDeep(int pos)
     {
-        fail(pos, QStringLiteral("表达式嵌套太深"), QStringLiteral("Expression too complex"));
+        fail(pos, QStringLiteral("表达式太复杂"), QStringLiteral("Expression too complex"));
     }
-    static void setArgs(Expr &e, std::vector<ExprPtr> args)
+    void setArgs(Expr &e, std::vector<ExprPtr> args)
     {
-        int depth = 0;
+        int depth = e.query ? m_lastQueryDepth : 0;
         for (const ExprPtr &a : args)
             depth = std::max(depth, a->depth);
-        e.depth = depth + 1;
+        setDepth(e, depth + 1);
+        e.args = std::move(args);
+    }
+    void setDepth(Expr &e, int depth)
+    {
+        e.depth = depth;
         if (e.depth > kMaxDepth)
             tooDeep(e.pos);
-        e.args = std::move(args);
+        m_depthSeen = std::max(m_depthSeen, depth);
     }
 
     const Token &peek(size_t ahead = 0) const
@@ -162,12 +177,26 @@ private:
     }
 
     // ---- queries
+    // A subquery counts with its deepest expression, so that a tree's depth bounds the
+    // recursion through the subqueries below it too; the depth is left in m_lastQueryDepth.
     QueryPtr query()
     {
         // Report queries nest four levels deep; far more is refused.
+        Nest nest(*this);
         if (++m_queryDepth > 16)
-            fail(peek().pos, QStringLiteral("子查询嵌套太深"), QStringLiteral("Query too complex"));
-        struct Leave { int &d; ~Leave() { --d; } } leave{m_queryDepth};
+            tooDeep(peek().pos);
+        const int outerSeen = m_depthSeen;
+        m_depthSeen = 0;
+        struct Leave {
+            Parser &p;
+            int outerSeen;
+            ~Leave()
+            {
+                --p.m_queryDepth;
+                p.m_lastQueryDepth = p.m_depthSeen + 1;
+                p.m_depthSeen = outerSeen;
+            }
+        } leave{*this, outerSeen};
         auto q = std::make_shared<Query>();
         q->branches.push_back(select());
         while (peek().isKeyword("union")) {
@@ -267,6 +296,9 @@ private:
             if (!peek().isKeyword("select"))
                 unexpected();
             r.derived = query();
+            if (m_lastQueryDepth + 1 > kMaxDepth)
+                tooDeep(r.pos);
+            m_depthSeen = std::max(m_depthSeen, m_lastQueryDepth + 1);
             expectSymbol(")");
         } else {
             r.name = name("表名");
@@ -552,6 +584,7 @@ private:
                 if (peek().isKeyword("select")) {
                     auto e = std::make_shared<Expr>(Expr::Subquery, t.pos);
                     e->query = query();
+                    setDepth(*e, m_lastQueryDepth + 1);
                     expectSymbol(")");
                     return e;
                 }
@@ -578,6 +611,7 @@ private:
                 }
                 auto e = std::make_shared<Expr>(Expr::Call, t.pos);
                 e->op = fn;
+                Nest nest(*this);
                 if (!acceptSymbol(")")) {
                     std::vector<ExprPtr> args;
                     do {

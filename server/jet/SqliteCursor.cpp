@@ -1,6 +1,7 @@
 #include "server/jet/SqliteCursor.h"
 
 #include "server/jet/DateSerial.h"
+#include "server/jet/Errors.h"
 #include "server/store/Database.h"
 
 #include <sqlite3.h>
@@ -14,6 +15,9 @@ sqlite3_stmt *prepare(store::Database &db, const QString &sql)
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
+        // SQLite's own parser nests less deeply than ours: the same refusal.
+        if (qstrcmp(sqlite3_errmsg(db.handle()), "parser stack overflow") == 0)
+            fail(0, QStringLiteral("表达式太复杂"), QStringLiteral("Expression too complex"));
         db.throwLastError();
     }
     return stmt;

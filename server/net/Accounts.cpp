@@ -20,9 +20,10 @@ UserAccount readAccount(const Statement &st)
 
 } // namespace
 
-bool isAdministrator(const QString &userCode)
+int administratorId(store::Database &db)
 {
-    return userCode.trimmed().toUpper() == u"SYS";
+    Statement st(db, QStringLiteral("SELECT ID FROM AppUser WHERE upper(uCode) = 'SYS'"));
+    return st.step() ? int(st.column(0).toLongLong()) : 0;
 }
 
 std::optional<UserAccount> findUser(store::Database &db, const QString &code)
@@ -49,8 +50,19 @@ std::optional<UserAccount> findUser(store::Database &db, int id)
     return std::nullopt;
 }
 
-void protectAdministrator(store::Database &db)
+void protectAccounts(store::Database &db)
 {
+    // A code is unique after trimming blanks and folding letter case, so that 'SYS ' or
+    // ' sys' cannot stand beside SYS (the unique index folds case, not blanks).
+    for (const char *event : {"INSERT", "UPDATE OF uCode"}) {
+        const QByteArray sql = QByteArray("CREATE TEMP TRIGGER IF NOT EXISTS jxc_user_code_unique_")
+            + QByteArray(event).left(6).toLower() + " BEFORE " + event + " ON main.AppUser WHEN EXISTS "
+            "(SELECT 1 FROM main.AppUser u WHERE u.rowid IS NOT new.rowid AND "
+            "trim(u.uCode, ' ' || char(9) || char(12288)) = trim(new.uCode, ' ' || char(9) || char(12288)) "
+            "COLLATE JET) BEGIN SELECT RAISE(ABORT, 'Key violation'); END";
+        db.exec(sql.constData());
+    }
+
     db.exec("CREATE TEMP TRIGGER IF NOT EXISTS jxc_keep_sys_row BEFORE DELETE ON main.AppUser "
             "WHEN upper(old.uCode) = 'SYS' "
             "BEGIN SELECT RAISE(ABORT, '不能删除 ''SYS - 管理员'' 的资料!'); END");
@@ -86,6 +98,7 @@ LoginResult verifyLogin(store::Database &db, const QString &code, const QString 
     LoginResult result;
     const std::optional<UserAccount> user = findUser(db, code);
     if (!user) {
+        credentials::verifyNothing(password);
         result.status = LoginResult::UnknownUser;
         return result;
     }

@@ -20,8 +20,9 @@ std::optional<UserAccount> findUser(store::Database &db, const QString &code);
 std::optional<UserAccount> findUser(store::Database &db, int id);
 
 // Refuses, on this connection, every statement that deletes the SYS row or changes its
-// code: otherwise any user could remove SYS and log in as the SYS created afresh.
-void protectAdministrator(store::Database &db);
+// code (otherwise any user could remove SYS and log in as the SYS created afresh), and
+// every user code equal to another one after trimming blanks and folding letter case.
+void protectAccounts(store::Database &db);
 
 // Creates SYS ("管理员") with the given initial password when AppUser has no SYS row.
 void ensureAdministrator(store::Database &db, const QString &initialPassword);
@@ -33,6 +34,8 @@ LoginResult verifyLogin(store::Database &db, const QString &code, const QString 
 
 void storePassword(store::Database &db, int userId, const QString &password);
 
-bool isAdministrator(const QString &userCode);
+// The ID of the administrator: the row whose code is SYS in any letter case, blanks
+// included (never a trimmed look-alike); 0 when there is none.
+int administratorId(store::Database &db);
 
 } // namespace jxc::net

@@ -2,6 +2,7 @@
 
 #include "server/net/LocalService.h"
 #include "server/net/RemoteService.h"
+#include "server/net/ServerTrust.h"
 
 #include <QDir>
 #include <QSettings>
@@ -49,7 +50,7 @@ QString configuredServerAddress(const QString &dataFolder)
     return ini.value(QStringLiteral("Server/Address")).toString().trimmed();
 }
 
-std::unique_ptr<Service> connectService(const QString &dataFolder)
+std::unique_ptr<Service> connectService(const QString &dataFolder, AskTrust askTrust)
 {
     const QString address = configuredServerAddress(dataFolder);
     if (address.isEmpty()) {
@@ -60,7 +61,10 @@ std::unique_ptr<Service> connectService(const QString &dataFolder)
     quint16 port = 0;
     if (!parseServerAddress(address, &host, &port))
         throw ServiceError(QStringLiteral("服务器地址无效: %1").arg(address), ServiceError::Connection);
-    return std::make_unique<RemoteService>(host, port);
+    ConnectOptions options;
+    options.trust = std::make_shared<ServerTrust>(ServerTrust::fileIn(dataFolder));
+    options.trust->askNew = std::move(askTrust);
+    return std::make_unique<RemoteService>(host, port, options);
 }
 
 } // namespace jxc

@@ -6,6 +6,7 @@
 #include "server/api/Service.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace jxc {
@@ -18,7 +19,12 @@ bool parseServerAddress(const QString &text, QString *host, quint16 *port);
 // The configured address, empty when the workstation uses its embedded database.
 QString configuredServerAddress(const QString &dataFolder);
 
-// Connects as configured; throws ServiceError (Connection) when the server cannot be reached.
-std::unique_ptr<Service> connectService(const QString &dataFolder);
+// Asked about a server whose certificate the workstation sees for the first time:
+// true trusts it from now on.
+using AskTrust = std::function<bool(const QString &server, const QString &fingerprint)>;
+
+// Connects as configured; throws ServiceError (Connection) when the server cannot be
+// reached or is not trusted. Certificates are judged against System/ServerTrust.ini.
+std::unique_ptr<Service> connectService(const QString &dataFolder, AskTrust askTrust = {});
 
 } // namespace jxc

@@ -35,17 +35,45 @@ QString make(const QString &password)
     return QString::fromLatin1(out);
 }
 
-Check verify(const QString &stored, const QString &password)
+namespace {
+
+bool verifyHash(const QString &stored, const QString &password)
 {
-    if (stored.isEmpty())
-        return {password.isEmpty(), false};
-    if (!isHash(stored))
-        return {stored == password, stored == password};
     ensureSodium();
     const QByteArray hash = stored.toLatin1();
     const QByteArray utf8 = password.toUtf8();
-    const bool ok = crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
-    return {ok, false};
+    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+}
+
+// A hash of nothing anyone knows, checked where there is no hash to check, so that
+// every refusal costs the same time.
+const QString &decoyHash()
+{
+    static const QString hash = [] {
+        ensureSodium();
+        unsigned char secret[32];
+        randombytes_buf(secret, sizeof secret);
+        return make(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(secret), sizeof secret).toHex()));
+    }();
+    return hash;
+}
+
+} // namespace
+
+Check verify(const QString &stored, const QString &password)
+{
+    if (stored.isEmpty() || !isHash(stored)) {
+        const bool matches = stored.isEmpty() ? password.isEmpty() : stored == password;
+        if (!matches) // a refusal takes as long as any other
+            verifyHash(decoyHash(), password);
+        return {matches, matches && !stored.isEmpty()};
+    }
+    return {verifyHash(stored, password), false};
+}
+
+void verifyNothing(const QString &password)
+{
+    verifyHash(decoyHash(), password);
 }
 
 } // namespace jxc::credentials

@@ -14,7 +14,11 @@ struct Check {
     bool needsUpgrade = false; // a clear-text credential matched: store make(password) instead
 };
 
+// Every refusal costs one Argon2id check, whatever is stored, so that the time of a
+// refusal tells nothing about the account.
 Check verify(const QString &stored, const QString &password);
+// The same cost for a user code that does not exist.
+void verifyNothing(const QString &password);
 
 bool isHash(const QString &stored);
 

@@ -18,7 +18,7 @@ QString text(const QCborMap &m, const char *key)
 
 int number(const QCborMap &m, const char *key)
 {
-    return int(m.value(QLatin1String(key)).toInteger());
+    return intOf(m.value(QLatin1String(key)));
 }
 
 ServerObject object(const QCborMap &m)

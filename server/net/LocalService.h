@@ -19,7 +19,10 @@ struct OwnedServer {
 class LocalService : private detail::OwnedServer, public net::Session {
 public:
     // Opens (creating when new) the database file; throws ServiceError when it cannot.
-    explicit LocalService(const QString &databasePath) : LocalService(net::ServerSettings{databasePath, {}}) {}
+    explicit LocalService(const QString &databasePath)
+        : LocalService(net::ServerSettings{.databasePath = databasePath})
+    {
+    }
     explicit LocalService(const net::ServerSettings &settings)
         : detail::OwnedServer(settings), net::Session(*server, QStringLiteral("local"))
     {

@@ -1,21 +1,36 @@
 #pragma once
 // Service over TCP to jxc-server: one connection, one call at a time, each call
-// blocking until its answer arrives.
+// blocking until its answer arrives. Encrypted (TLS) unless the server runs on this
+// computer; the server's certificate is checked against the workstation's trust store.
 
 #include "server/api/Service.h"
 
 #include <QCborMap>
+#include <QElapsedTimer>
 #include <memory>
 
 class QTcpSocket;
 
 namespace jxc {
 
+class ServerTrust;
+
+struct ConnectOptions {
+    // Auto: TLS unless the server's address is a loopback address.
+    enum Encryption { Auto, Always, Never } encryption = Auto;
+    // Judges the server's certificate; without it an encrypted connection is refused.
+    std::shared_ptr<ServerTrust> trust;
+    int connectTimeoutMs = 10'000;
+};
+
 class RemoteService : public Service {
 public:
-    // Connects at once; throws ServiceError (Connection) when the server cannot be reached.
-    RemoteService(const QString &host, quint16 port, int connectTimeoutMs = 10'000);
+    // Connects at once; throws ServiceError (Connection) when the server cannot be
+    // reached or its certificate is not trusted.
+    RemoteService(const QString &host, quint16 port, ConnectOptions options = {});
     ~RemoteService() override;
+
+    bool encrypted() const { return m_encrypted; }
 
     LoginResult login(const QString &code, const QString &password, const QString &computerName) override;
     void setPassword(int userId, const QString &password) override;
@@ -34,11 +49,18 @@ public:
     QByteArray backupSnapshot() override;
 
 private:
+    void connectToServer();
     QCborValue call(const QCborMap &request);
     QCborValue fetchRequest(int cursor, int count);
 
+    QString m_host;
+    quint16 m_port = 0;
+    ConnectOptions m_options;
     std::unique_ptr<QTcpSocket> m_socket;
     QString m_address;
+    bool m_encrypted = false;
+    bool m_loggedIn = false;
+    QElapsedTimer m_connectedFor;
 };
 
 } // namespace jxc

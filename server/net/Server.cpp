@@ -8,11 +8,12 @@
 
 namespace jxc::net {
 
-Server::Server(ServerSettings settings)
-    : m_settings(std::move(settings)), m_throttle(m_settings.freeLoginFailures)
+Server::Server(ServerSettings settings) : m_settings(std::move(settings))
 {
     auto db = openDatabase();
     ensureAdministrator(*db, m_settings.initialAdminPassword);
+    m_desk = std::make_unique<LoginDesk>([this] { return openDatabase(); }, m_settings.initialAdminPassword,
+                                         m_settings.freeLoginFailures, m_settings.freeAddressFailures);
 }
 
 Server::~Server() = default;
@@ -21,6 +22,7 @@ std::unique_ptr<store::Database> Server::openDatabase() const
 {
     auto db = store::Database::open(m_settings.databasePath);
     posting::install(*db);
+    protectAccounts(*db);
     return db;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// The application server's core: the database file, the settings, and the sessions
-// opened on it. Each session has its own connection and engine, so reads run in
-// parallel and writes are serialised by the store.
+// The application server's core: the database file, the settings, the login desk,
+// and the sessions opened on it. Each session has its own connection and engine, so
+// reads run in parallel and writes are serialised by the store.
 
 #include "server/jet/Engine.h"
-#include "server/net/LoginThrottle.h"
+#include "server/net/LoginDesk.h"
 
 #include <QString>
 #include <memory>
@@ -16,9 +16,15 @@ namespace jxc::net {
 class Session;
 
 struct ServerSettings {
-    QString databasePath;
-    QString initialAdminPassword; // of SYS when the server has to create it; empty by default
-    int freeLoginFailures = 5;    // failed logins from one address before answers slow down
+    QString databasePath{};
+    QString initialAdminPassword{}; // of SYS when the server has to create it; empty by default
+    int freeLoginFailures = 5;     // failed logins of one user code before attempts slow down
+    int freeAddressFailures = 20;  // failed logins from one address before attempts slow down
+    int statementTimeoutSeconds = 60; // a call running longer is cancelled and rolled back; 0: no limit
+    // TCP only.
+    int maxConnections = 200;      // one address may hold a quarter of them
+    int loginTimeoutSeconds = 10;  // a connection not logged in by then is closed
+    QString certificatePath{}, keyPath{}; // TLS; made in the database's folder when empty
 };
 
 class Server {
@@ -29,12 +35,12 @@ public:
     ~Server();
 
     const ServerSettings &settings() const { return m_settings; }
-    LoginThrottle &throttle() { return m_throttle; }
+    LoginDesk &loginDesk() { return *m_desk; }
 
     // A new session for a client at the given address (text for the log and the throttle).
     std::unique_ptr<Session> openSession(const QString &peer);
 
-    // A connection to the database with the postings installed.
+    // A connection to the database with the postings and the account rules installed.
     std::unique_ptr<store::Database> openDatabase() const;
 
     // What no session's SQL may read or write.
@@ -42,7 +48,7 @@ public:
 
 private:
     ServerSettings m_settings;
-    LoginThrottle m_throttle;
+    std::unique_ptr<LoginDesk> m_desk;
 };
 
 } // namespace jxc::net

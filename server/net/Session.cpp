@@ -1,10 +1,14 @@
 #include "server/net/Session.h"
 
+#include "schema/Schema.h"
 #include "server/jet/Engine.h"
 #include "server/net/Accounts.h"
+#include "server/net/CallLimit.h"
 #include "server/net/ChangeLogWriter.h"
 #include "server/net/Credentials.h"
+#include "server/net/LoginDesk.h"
 #include "server/net/Providers.h"
+#include "server/net/Rights.h"
 #include "server/net/Server.h"
 #include "server/store/Database.h"
 
@@ -12,7 +16,6 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <thread>
 
 #include "server/posting/Posting.h"
 
@@ -20,29 +23,83 @@ Q_LOGGING_CATEGORY(lcSession, "jxc.server")
 
 namespace jxc::net {
 
+using schema::WriteKind;
+
 namespace {
 
 constexpr int kMaxOpenCursors = 1000;
 constexpr int kMaxPacket = 10'000;
+constexpr int kMaxRememberedInserts = 10'000;
 
 QString filterKey(ServerObject object, const QString &table)
 {
     return QString::number(int(object)) + u'/' + table.toLower();
 }
 
+const schema::Table &tableOf(ServerObject object, const ChangeLog &log)
+{
+    const ProviderInfo p = provider(object, log.provider);
+    const schema::Table *t = p.table.isEmpty() ? nullptr : schema::Catalogue::instance().table(p.table);
+    if (!t)
+        throw ServiceError(QStringLiteral("Provider %1 has no table to write").arg(log.provider),
+                           ServiceError::Refused);
+    return *t;
+}
+
+// "TABLE/key values" of a row, empty when the log does not carry the table's key.
+QString rowKey(const schema::Table &table, const QStringList &fields, const Row &values)
+{
+    if (table.key.empty())
+        return {};
+    QString key = QString::fromLatin1(table.name);
+    for (const char *column : table.key) {
+        const auto it = std::find_if(fields.cbegin(), fields.cend(), [&](const QString &f) {
+            return f.compare(QLatin1String(column), Qt::CaseInsensitive) == 0;
+        });
+        const qsizetype i = it - fields.cbegin();
+        if (it == fields.cend() || i >= values.size())
+            return {};
+        key += u'/' + values.at(i).toString();
+    }
+    return key;
+}
+
+WriteKind writeKind(RowChange::Kind kind)
+{
+    switch (kind) {
+    case RowChange::Insert: return WriteKind::Insert;
+    case RowChange::Modify: return WriteKind::Update;
+    case RowChange::Delete: return WriteKind::Delete;
+    }
+    return WriteKind::Update;
+}
+
 } // namespace
 
 Session::Session(Server &server, QString peer)
     : m_server(server), m_peer(std::move(peer)), m_db(server.openDatabase()),
-      m_engine(std::make_unique<jet::Engine>(*m_db, Server::engineOptions()))
+      m_engine(std::make_unique<jet::Engine>(*m_db, Server::engineOptions())),
+      m_limit(std::make_unique<CallLimit>(*m_db, std::chrono::seconds(server.settings().statementTimeoutSeconds))),
+      m_rights(std::make_unique<Rights>(*m_db))
 {
-    protectAdministrator(*m_db);
 }
 
 Session::~Session()
 {
     m_cursors.clear(); // before the engine and the connection they read from
     m_engine.reset();
+    m_rights.reset();
+    m_limit.reset();
+}
+
+void Session::cancel()
+{
+    m_limit->cancel();
+}
+
+void Session::setCallLimitSeconds(int seconds)
+{
+    m_limit->setLimit(std::chrono::seconds(std::max(0, seconds)));
 }
 
 void Session::requireLogin() const
@@ -54,67 +111,67 @@ void Session::requireLogin() const
 void Session::requireAdministrator() const
 {
     requireLogin();
-    if (!isAdministrator(m_user->code))
+    if (!m_user->administrator)
         throw ServiceError(QStringLiteral("只有系统管理员才能执行此操作"), ServiceError::Refused);
 }
 
 LoginResult Session::login(const QString &code, const QString &password, const QString &computerName)
 {
-    LoginThrottle &throttle = m_server.throttle();
-    // The delay comes before the answer whatever it is, so that speed tells nothing.
-    if (const auto delay = throttle.delayFor(m_peer); delay.count() > 0)
-        std::this_thread::sleep_for(delay);
-    ensureAdministrator(*m_db, m_server.settings().initialAdminPassword);
-    LoginResult result = verifyLogin(*m_db, code, password, computerName);
-    if (result.status == LoginResult::Ok) {
-        throttle.succeeded(m_peer);
-        m_user = User{result.id, result.code};
-        qCInfo(lcSession).noquote() << m_peer << "logged in as" << result.code << "from" << computerName;
-    } else {
-        throttle.failed(m_peer);
-        qCInfo(lcSession).noquote() << m_peer << "login refused for" << code
-                                    << (result.status == LoginResult::UnknownUser ? "(unknown user)"
-                                                                                  : "(wrong password)");
-    }
-    return result;
+    const LoginOutcome outcome = m_server.loginDesk().check({code, password, computerName, m_peer}, *m_db);
+    if (!outcome.error.isEmpty())
+        throw ServiceError(outcome.error);
+    if (outcome.result.status == LoginResult::Ok)
+        adopt(outcome);
+    return outcome.result;
+}
+
+void Session::adopt(const LoginOutcome &outcome)
+{
+    m_user = User{outcome.result.id, outcome.result.code, outcome.administrator};
+    m_rights->setUser(m_user->id, m_user->administrator, m_peer + u' ' + m_user->code);
 }
 
 LoginResult Session::loginAsAdministrator()
 {
     ensureAdministrator(*m_db, m_server.settings().initialAdminPassword);
-    const std::optional<UserAccount> sys = findUser(*m_db, QStringLiteral("SYS"));
+    const std::optional<UserAccount> sys = findUser(*m_db, administratorId(*m_db));
     if (!sys)
         throw ServiceError(QStringLiteral("数据库中没有系统管理员 SYS"), ServiceError::Refused);
-    m_user = User{sys->id, sys->code};
-    LoginResult result;
-    result.status = LoginResult::Ok;
-    result.id = sys->id;
-    result.code = sys->code;
-    result.name = sys->name;
-    result.group = sys->group;
-    return result;
+    LoginOutcome outcome;
+    outcome.result.status = LoginResult::Ok;
+    outcome.result.id = sys->id;
+    outcome.result.code = sys->code;
+    outcome.result.name = sys->name;
+    outcome.result.group = sys->group;
+    outcome.administrator = true;
+    adopt(outcome);
+    return outcome.result;
 }
 
 void Session::setPassword(int userId, const QString &password)
 {
     requireAdministrator();
-    store::Transaction transaction(*m_db);
-    storePassword(*m_db, userId, password);
-    transaction.commit();
+    m_limit->run([&] {
+        store::Transaction transaction(*m_db);
+        storePassword(*m_db, userId, password);
+        transaction.commit();
+    });
     qCInfo(lcSession).noquote() << m_peer << m_user->code << "set the password of user" << userId;
 }
 
 void Session::changePassword(const QString &oldPassword, const QString &newPassword)
 {
     requireLogin();
-    const std::optional<UserAccount> me = findUser(*m_db, m_user->id);
-    if (!me)
-        throw ServiceError(QStringLiteral("Record not found or changed by another user"));
-    if (!credentials::verify(me->credential, oldPassword).matches)
-        throw ServiceError(QStringLiteral("原口令输入错误，不能成功修改！"), ServiceError::Refused);
-    store::Transaction transaction(*m_db);
-    storePassword(*m_db, me->id, newPassword);
-    transaction.commit();
+    m_limit->run([&] {
+        const std::optional<UserAccount> me = findUser(*m_db, m_user->id);
+        if (!me)
+            throw ServiceError(QStringLiteral("Record not found or changed by another user"));
+        if (!credentials::verify(me->credential, oldPassword).matches)
+            throw ServiceError(QStringLiteral("原口令输入错误，不能成功修改！"), ServiceError::Refused);
+        store::Transaction transaction(*m_db);
+        storePassword(*m_db, me->id, newPassword);
+        transaction.commit();
+    });
 }
 
 QString Session::filterOf(ServerObject object, const ProviderInfo &provider) const
@@ -137,16 +194,18 @@ OpenResult Session::open(ServerObject object, const QString &providerName, const
     const QString filter = filterOf(object, p);
     if (m_cursors.size() >= size_t(kMaxOpenCursors))
         throw ServiceError(QStringLiteral("打开的数据集过多，请关闭一些窗口后重试"));
-    std::unique_ptr<jet::Cursor> cursor = m_engine->query(sql, filter);
-    OpenResult result;
-    result.columns = cursor->columns();
-    const int size = packetSize > 0 ? std::min(packetSize, kMaxPacket) : p.packetSize;
-    result.first.eof = !cursor->fetch(size, result.first.rows);
-    if (!result.first.eof) {
-        result.cursor = m_nextCursor++;
-        m_cursors.emplace(result.cursor, std::move(cursor));
-    }
-    return result;
+    return m_limit->run([&] {
+        std::unique_ptr<jet::Cursor> cursor = m_engine->query(sql, filter);
+        OpenResult result;
+        result.columns = cursor->columns();
+        const int size = packetSize > 0 ? std::min(packetSize, kMaxPacket) : p.packetSize;
+        result.first.eof = !cursor->fetch(size, result.first.rows);
+        if (!result.first.eof) {
+            result.cursor = m_nextCursor++;
+            m_cursors.emplace(result.cursor, std::move(cursor));
+        }
+        return result;
+    });
 }
 
 // Reads the next packet of an open cursor through read(cursor, rows); a cursor
@@ -158,10 +217,17 @@ bool Session::readCursor(int cursorId, int count, Read read)
     auto it = m_cursors.find(cursorId);
     if (it == m_cursors.end())
         throw ServiceError(QStringLiteral("Cursor not open"));
-    const bool eof = !read(*it->second, count > 0 ? std::min(count, kMaxPacket) : kMaxPacket);
-    if (eof)
-        m_cursors.erase(it);
-    return eof;
+    try {
+        return m_limit->run([&] {
+            const bool eof = !read(*it->second, count > 0 ? std::min(count, kMaxPacket) : kMaxPacket);
+            if (eof)
+                m_cursors.erase(it);
+            return eof;
+        });
+    } catch (...) {
+        m_cursors.erase(cursorId); // a cursor stopped half-way cannot go on
+        throw;
+    }
 }
 
 Packet Session::fetch(int cursorId, int count)
@@ -186,17 +252,70 @@ int Session::execute(ServerObject object, const QString &providerName, const QSt
 {
     requireLogin();
     provider(object, providerName);
-    // In a transaction of its own so that the postings see it before it commits.
-    store::Transaction transaction(*m_db);
-    const int rows = m_engine->execute(commandText);
-    transaction.commit();
-    return rows;
+    return m_limit->run([&] {
+        const jet::StatementInfo info = m_engine->analyse(commandText);
+        const Rights::Grant grant = m_rights->current();
+        switch (info.kind) {
+        case jet::StatementInfo::Insert: grant.require(info.targetTable, WriteKind::Insert); break;
+        case jet::StatementInfo::Update: grant.require(info.targetTable, WriteKind::Update); break;
+        case jet::StatementInfo::Delete: grant.require(info.targetTable, WriteKind::Delete); break;
+        default: break;
+        }
+        // In a transaction of its own so that the postings see it before it commits.
+        store::Transaction transaction(*m_db);
+        const int rows = m_engine->execute(commandText);
+        transaction.commit();
+        return rows;
+    });
+}
+
+// Every row of every log must be a write the user may make, else nothing is written. A
+// row this session inserted may be completed (the balances an edit dialog writes back
+// after adding a record) under the right that inserted it.
+void Session::checkWrites(ServerObject object, const QList<ChangeLog> &logs) const
+{
+    const Rights::Grant grant = m_rights->current();
+    for (const ChangeLog &log : logs) {
+        const schema::Table &table = tableOf(object, log);
+        const QString name = QString::fromLatin1(table.name);
+        for (const RowChange &row : log.rows) {
+            WriteKind kind = writeKind(row.kind);
+            if (kind == WriteKind::Update && !grant.allows(name, kind)
+                && m_inserted.contains(rowKey(table, log.fields, row.original)))
+                kind = WriteKind::Insert;
+            grant.require(name, kind);
+        }
+    }
+}
+
+void Session::rememberInserts(ServerObject object, const QList<ChangeLog> &logs)
+{
+    for (const ChangeLog &log : logs) {
+        const schema::Table &table = tableOf(object, log);
+        for (const RowChange &row : log.rows) {
+            if (row.kind != RowChange::Insert)
+                continue;
+            const QString key = rowKey(table, log.fields, row.values);
+            if (key.isEmpty())
+                continue;
+            if (m_inserted.size() >= kMaxRememberedInserts)
+                m_inserted.clear();
+            m_inserted.insert(key);
+        }
+    }
 }
 
 ApplyResult Session::applyUpdates(ServerObject object, const QList<ChangeLog> &logs, int maxErrors)
 {
     requireLogin();
-    return applyChangeLogs(*m_db, object, logs, maxErrors, Server::engineOptions().protectedColumns);
+    return m_limit->run([&] {
+        checkWrites(object, logs);
+        const ApplyResult result =
+            applyChangeLogs(*m_db, object, logs, maxErrors, Server::engineOptions().protectedColumns);
+        if (maxErrors < 0 || result.errorCount <= maxErrors)
+            rememberInserts(object, logs);
+        return result;
+    });
 }
 
 void Session::setFilter(ServerObject object, const QString &table, const QString &condition)
@@ -210,7 +329,7 @@ void Session::setFilter(ServerObject object, const QString &table, const QString
     }
     // Providers that run only the client's SQL have the condition checked when they open.
     if (!p.ownQuery.isEmpty())
-        m_engine->checkFilter(p.ownQuery, condition);
+        m_limit->run([&] { m_engine->checkFilter(p.ownQuery, condition); });
     m_filters.insert(key, condition);
 }
 
@@ -219,12 +338,18 @@ QList<CheckDifference> Session::checkPostings(bool repair)
     requireLogin();
     if (repair)
         requireAdministrator();
-    return posting::checkDatabase(*m_db, repair);
+    return m_limit->run([&] { return posting::checkDatabase(*m_db, repair); });
 }
 
+// The copy holds every password hash, so it goes only to those who may back up and
+// restore the books: SYS and the holders of the backup and restore commands.
 QByteArray Session::backupSnapshot()
 {
     requireLogin();
+    if (!m_user->administrator && !m_rights->holdsCommand({QStringLiteral("mnuBackup"), QStringLiteral("mnuRestore")})) {
+        qCWarning(lcSession).noquote() << m_peer << m_user->code << "refused: backup";
+        throw ServiceError(QStringLiteral("你没有此项操作的权限！(数据库备份)"), ServiceError::Refused);
+    }
     QTemporaryDir dir;
     if (!dir.isValid())
         throw ServiceError(QStringLiteral("无法创建临时文件夹: %1").arg(dir.errorString()));

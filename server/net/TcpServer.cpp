@@ -1,96 +1,19 @@
 #include "server/net/TcpServer.h"
 
-#include "server/net/Dispatch.h"
-#include "server/net/Frames.h"
+#include "server/net/Reception.h"
 #include "server/net/Server.h"
-#include "server/net/Session.h"
-#include "server/net/Wire.h"
+#include "server/net/ServerCertificate.h"
 
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSslSocket>
+#include <QThread>
 #include <future>
 
-Q_LOGGING_CATEGORY(lcTcp, "jxc.server")
+Q_LOGGING_CATEGORY(lcListen, "jxc.server")
 
 namespace jxc::net {
-
-namespace {
-
-// How long the rest of a request may take once its first byte arrived.
-constexpr int kRequestTimeoutMs = 60'000;
-
-class Acceptor : public QTcpServer {
-public:
-    explicit Acceptor(std::function<void(qintptr)> onConnection) : m_onConnection(std::move(onConnection)) {}
-
-protected:
-    void incomingConnection(qintptr descriptor) override { m_onConnection(descriptor); }
-
-private:
-    std::function<void(qintptr)> m_onConnection;
-};
-
-void serve(Server &core, qintptr descriptor, const std::atomic_bool &stopping)
-{
-    QTcpSocket socket;
-    if (!socket.setSocketDescriptor(descriptor)) {
-        qCWarning(lcTcp).noquote() << "cannot take connection:" << socket.errorString();
-        return;
-    }
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const QString address = socket.peerAddress().toString();
-    const QString peer = address + u':' + QString::number(socket.peerPort());
-    qCInfo(lcTcp).noquote() << peer << "connected";
-
-    std::unique_ptr<Session> session;
-    try {
-        session = core.openSession(address);
-    } catch (const std::exception &e) {
-        // Answer the first request with the reason, so that the workstation can show it.
-        qCWarning(lcTcp).noquote() << peer << "cannot open a session:" << e.what();
-        QCborValue message;
-        if (wire::readFrame(socket, wire::kMaxRequestBytes, &message, &stopping, kRequestTimeoutMs)
-            == wire::ReadStatus::Ok)
-            wire::writeFrame(socket, QCborMap{{QLatin1String("error"),
-                                               wire::fromError(ServiceError(QString::fromUtf8(e.what())))}});
-        return;
-    }
-    for (;;) {
-        QCborValue message;
-        const wire::ReadStatus status =
-            wire::readFrame(socket, wire::kMaxRequestBytes, &message, &stopping, kRequestTimeoutMs);
-        if (status == wire::ReadStatus::Ok && !wire::isRequest(message)) {
-            qCWarning(lcTcp).noquote() << peer << "sent a message that is not a request; closing";
-            break;
-        }
-        if (status == wire::ReadStatus::Malformed || status == wire::ReadStatus::TooLarge) {
-            qCWarning(lcTcp).noquote() << peer
-                                       << (status == wire::ReadStatus::TooLarge ? "sent an oversized message; closing"
-                                                                                : "sent a malformed message; closing");
-            break;
-        }
-        if (status == wire::ReadStatus::Closed && socket.state() == QAbstractSocket::ConnectedState) {
-            qCWarning(lcTcp).noquote() << peer << "left a request unfinished; closing";
-            break;
-        }
-        if (status != wire::ReadStatus::Ok)
-            break;
-        const QCborValue reply = wire::dispatch(*session, message.toMap());
-        const QCborValue error = reply.toMap().value(QLatin1String("error"));
-        if (!error.isUndefined())
-            qCInfo(lcTcp).noquote() << peer << message.toMap().value(QLatin1String("op")).toString()
-                                    << "failed:" << error.toMap().value(QLatin1String("message")).toString();
-        if (!wire::writeFrame(socket, reply))
-            break;
-    }
-    // The session ends here: its cursors close and nothing it left uncommitted survives.
-    session.reset();
-    socket.abort();
-    qCInfo(lcTcp).noquote() << peer << "disconnected";
-}
-
-} // namespace
 
 TcpServer::TcpServer(Server &core) : m_core(core) {}
 
@@ -101,66 +24,71 @@ TcpServer::~TcpServer()
 
 bool TcpServer::listen(const QHostAddress &address, quint16 port)
 {
+    const ServerSettings &settings = m_core.settings();
+    QSslConfiguration tls;
+    if (QSslSocket::supportsSsl()) {
+        const QString folder = QFileInfo(settings.databasePath).absolutePath();
+        const QString certificate = settings.certificatePath.isEmpty()
+            ? folder + QStringLiteral("/server-cert.pem") : settings.certificatePath;
+        const QString key = settings.keyPath.isEmpty() ? folder + QStringLiteral("/server-key.pem") : settings.keyPath;
+        try {
+            const ServerIdentity identity = loadOrMakeIdentity(certificate, key);
+            tls = QSslConfiguration::defaultConfiguration();
+            tls.setLocalCertificate(identity.certificate);
+            tls.setPrivateKey(identity.key);
+            tls.setProtocol(QSsl::TlsV1_2OrLater);
+            tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+            m_fingerprint = fingerprint(identity.certificate);
+        } catch (const ServiceError &e) {
+            m_error = e.message();
+            return false;
+        }
+    } else {
+        qCWarning(lcListen) << "TLS is not available (libssl3 missing): only this computer can connect";
+    }
+
     std::promise<QString> listening; // empty text once listening, else the reason
     auto result = listening.get_future();
-    m_acceptor = std::thread([this, address, port, &listening] {
-        Acceptor acceptor([this](qintptr d) { accept(d); });
-        if (!acceptor.listen(address, port)) {
-            listening.set_value(acceptor.errorString().isEmpty() ? QStringLiteral("listen failed")
-                                                                 : acceptor.errorString());
+    m_thread.reset(QThread::create([this, tls, address, port, &listening] {
+        Reception reception(m_core, tls);
+        if (!reception.listen(address, port)) {
+            listening.set_value(reception.errorString().isEmpty() ? QStringLiteral("listen failed")
+                                                                  : reception.errorString());
             return;
         }
-        m_port = acceptor.serverPort();
+        m_reception = &reception;
+        m_port = reception.port();
         listening.set_value(QString());
-        while (!m_stopping.load()) {
-            acceptor.waitForNewConnection(50);
-            reapFinished();
-        }
-        acceptor.close();
-    });
+        QEventLoop loop;
+        loop.exec();
+        reception.shutdown();
+        m_reception = nullptr;
+    }));
+    m_thread->start();
     m_error = result.get();
     if (!m_error.isEmpty()) {
-        m_acceptor.join();
+        m_thread->wait();
+        m_thread.reset();
         return false;
     }
-    qCInfo(lcTcp).noquote() << "listening on" << address.toString() + u':' + QString::number(m_port);
+    qCInfo(lcListen).noquote() << "listening on" << address.toString() + u':' + QString::number(m_port);
     return true;
-}
-
-void TcpServer::accept(qintptr descriptor)
-{
-    std::lock_guard lock(m_mutex);
-    Connection &c = m_connections.emplace_back();
-    c.thread = std::thread([this, descriptor, &c] {
-        serve(m_core, descriptor, m_stopping);
-        c.done = true;
-    });
-}
-
-void TcpServer::reapFinished()
-{
-    std::lock_guard lock(m_mutex);
-    for (auto it = m_connections.begin(); it != m_connections.end();) {
-        if (it->done.load()) {
-            it->thread.join();
-            it = m_connections.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 void TcpServer::stop()
 {
-    if (m_stopping.exchange(true))
+    if (!m_thread)
         return;
-    if (m_acceptor.joinable())
-        m_acceptor.join();
-    std::lock_guard lock(m_mutex);
-    for (Connection &c : m_connections)
-        if (c.thread.joinable())
-            c.thread.join();
-    m_connections.clear();
+    if (m_reception)
+        QMetaObject::invokeMethod(
+            m_reception,
+            [r = m_reception] {
+                r->shutdown();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+    m_thread->wait();
+    m_thread.reset();
 }
 
 } // namespace jxc::net

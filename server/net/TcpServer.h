@@ -1,18 +1,21 @@
 #pragma once
-// Serves the server core over TCP: one thread accepts, one thread per connection
-// reads a request, runs it on that connection's session and writes the answer.
+// Serves the server core over TCP. One reception thread accepts connections and
+// holds them until they log in: it caps their number (per server and per address),
+// closes those that do not log in in time, reads only small frames from them, speaks
+// TLS with every peer but loopback ones, and hands login attempts to the login desk.
+// A connection that has logged in gets its thread and database connection then
+// (ConnectionWorker); the reception still reads its requests and writes the replies.
 
 #include <QHostAddress>
 #include <QString>
-#include <atomic>
-#include <list>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+class QThread;
 
 namespace jxc::net {
 
 class Server;
+class Reception;
 
 class TcpServer {
 public:
@@ -20,28 +23,22 @@ public:
     ~TcpServer();
 
     // Starts accepting; false (see errorString) when the address cannot be listened on.
+    // Loads the TLS identity first (making it when the server has none).
     bool listen(const QHostAddress &address, quint16 port);
     quint16 port() const { return m_port; }
     QString errorString() const { return m_error; }
+    // "AB:CD:..." of the server's certificate; empty without TLS.
+    QString certificateFingerprint() const { return m_fingerprint; }
 
-    // Stops accepting, lets running calls finish, then ends every connection.
+    // Stops accepting, cancels every running call and ends every connection.
     void stop();
 
 private:
-    struct Connection {
-        std::thread thread;
-        std::atomic_bool done = false;
-    };
-    void accept(qintptr descriptor);
-    void reapFinished();
-
     Server &m_core;
-    std::atomic_bool m_stopping = false;
-    std::thread m_acceptor;
-    std::mutex m_mutex;
-    std::list<Connection> m_connections;
+    std::unique_ptr<QThread> m_thread;
+    Reception *m_reception = nullptr; // lives on m_thread
     quint16 m_port = 0;
-    QString m_error;
+    QString m_error, m_fingerprint;
 };
 
 } // namespace jxc::net

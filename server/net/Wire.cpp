@@ -1,5 +1,9 @@
 #include "server/net/Wire.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace jxc::wire {
 
 namespace {
@@ -11,7 +15,7 @@ QString str(const QCborMap &m, const char *key)
 
 int num(const QCborMap &m, const char *key)
 {
-    return int(m.value(QLatin1String(key)).toInteger());
+    return intOf(m.value(QLatin1String(key)));
 }
 
 template<typename T, typename F>
@@ -40,6 +44,19 @@ QStringList toStrings(const QCborValue &value)
 }
 
 } // namespace
+
+qint64 integerOf(const QCborValue &value)
+{
+    if (value.isInteger())
+        return value.toInteger();
+    const double d = value.toDouble();
+    return value.isDouble() && std::isfinite(d) && std::abs(d) < 9.0e18 ? qint64(d) : 0;
+}
+
+int intOf(const QCborValue &value)
+{
+    return int(std::clamp<qint64>(integerOf(value), INT_MIN, INT_MAX));
+}
 
 QCborValue fromValue(const QVariant &v)
 {
@@ -146,11 +163,11 @@ OpenResult toOpenResult(const QCborValue &value)
     r.cursor = num(m, "cursor");
     r.columns = listOf<ColumnMeta>(m.value(QLatin1String("columns")), [](const QCborValue &v) {
         const QCborArray a = v.toArray();
-        const qint64 type = a.at(1).toInteger();
+        const qint64 type = integerOf(a.at(1));
         ColumnMeta c;
         c.name = a.at(0).toString();
         c.type = type >= 0 && type <= int(schema::Type::YesNo) ? schema::Type(type) : schema::Type::Text;
-        c.width = int(a.at(2).toInteger());
+        c.width = intOf(a.at(2));
         c.table = a.at(3).toString();
         return c;
     });
@@ -179,7 +196,7 @@ QList<ChangeLog> toChangeLogs(const QCborValue &value)
         log.fields = toStrings(m.value(QLatin1String("fields")));
         log.rows = listOf<RowChange>(m.value(QLatin1String("rows")), [](const QCborValue &rv) {
             const QCborArray a = rv.toArray();
-            const qint64 kind = a.at(0).toInteger();
+            const qint64 kind = integerOf(a.at(0));
             if (kind < RowChange::Insert || kind > RowChange::Delete)
                 throw ServiceError(QStringLiteral("Malformed change log"));
             return RowChange{RowChange::Kind(kind), toRow(a.at(1)), toRow(a.at(2))};
@@ -203,7 +220,7 @@ ApplyResult toApplyResult(const QCborValue &value)
     r.errorCount = num(m, "errorCount");
     r.errors = listOf<RowError>(m.value(QLatin1String("errors")), [](const QCborValue &v) {
         const QCborArray a = v.toArray();
-        return RowError{int(a.at(0).toInteger()), int(a.at(1).toInteger()), a.at(2).toString()};
+        return RowError{intOf(a.at(0)), intOf(a.at(1)), a.at(2).toString()};
     });
     return r;
 }

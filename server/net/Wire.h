@@ -9,6 +9,11 @@
 
 namespace jxc::wire {
 
+// An integer as sent: a double is taken when it fits, anything else counts as 0 (never
+// the undefined conversion of an out-of-range double).
+qint64 integerOf(const QCborValue &value);
+int intOf(const QCborValue &value); // the same, limited to int
+
 QCborValue fromValue(const QVariant &value);
 QVariant toValue(const QCborValue &value);
 

@@ -8,6 +8,7 @@
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
 #include "app/MaintenancePanel.h"
+#include "app/MenuBar.h"
 #include "app/ServerSql.h"
 #include "app/WindowBar.h"
 #include "widgets/OpeningPanel.h"
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QStatusBar>
 #include <QTest>
 
@@ -114,7 +116,7 @@ private Q_SLOTS:
     {
         if (window) {
             test::MessageRecorder messages;
-            exitAnswering("btnExit");
+            if (isAdministrator(currentUser().uCode)) exitAnswering("btnExit"); // offered to SYS only here
             window->close();
             window.reset();
         }
@@ -240,6 +242,29 @@ private Q_SLOTS:
         QCOMPARE(countRows(*server->service, "select * from AppLog where CZ = '退出系统'"), 1);
         QVERIFY(QDir(server->path()).entryList({"*.bak"}).isEmpty());
         window.reset();
+    }
+
+    // The copy holds every password hash: a user without 备份 or 恢复 is not offered it.
+    void clerkIsNotOfferedTheBackup()
+    {
+        addClerkWithRights({"mnuDq"});
+        TfrmMain &w = start("clerk");
+        test::MessageRecorder messages;
+        bool offered = false;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&offered] {
+            if (auto *d = qobject_cast<ExitBackupDialog *>(QApplication::activeModalWidget())) {
+                offered = true;
+                QTest::mouseClick(d->findChild<QPushButton *>("btnExit"), Qt::LeftButton);
+            }
+        });
+        watch.start();
+        QVERIFY(w.close());
+        watch.stop();
+        window.reset();
+        QVERIFY(!offered);
+        QCOMPARE(messages.shown.size(), 1); // the exit question only
     }
 
     void exitWithBackup()

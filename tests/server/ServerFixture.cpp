@@ -14,9 +14,22 @@ using namespace jxc;
 ServerFixture::ServerFixture(const QString &transport, const QString &initialAdminPassword)
     : m_transport(transport), m_initialPassword(initialAdminPassword)
 {
-    net::ServerSettings settings{databasePath(), initialAdminPassword};
+    start(net::ServerSettings{.databasePath = databasePath(), .initialAdminPassword = initialAdminPassword});
+}
+
+ServerFixture::ServerFixture(const QString &transport, const std::function<void(net::ServerSettings &)> &configure)
+    : m_transport(transport)
+{
+    net::ServerSettings settings{.databasePath = databasePath()};
+    configure(settings);
+    m_initialPassword = settings.initialAdminPassword;
+    start(settings);
+}
+
+void ServerFixture::start(const net::ServerSettings &settings)
+{
     m_core = std::make_unique<net::Server>(settings);
-    if (transport == u"tcp") {
+    if (m_transport == u"tcp") {
         m_tcp = std::make_unique<net::TcpServer>(*m_core);
         if (!m_tcp->listen(QHostAddress::LocalHost, 0))
             qFatal("cannot listen: %s", qPrintable(m_tcp->errorString()));
@@ -44,7 +57,16 @@ std::unique_ptr<Service> ServerFixture::connect()
 {
     if (m_tcp)
         return std::make_unique<RemoteService>(QStringLiteral("127.0.0.1"), m_tcp->port());
-    return std::make_unique<LocalService>(net::ServerSettings{databasePath(), m_initialPassword});
+    net::ServerSettings settings = m_core->settings();
+    return std::make_unique<LocalService>(settings);
+}
+
+std::unique_ptr<Service> ServerFixture::connectAs(const QString &code, const QString &password)
+{
+    auto client = connect();
+    if (client->login(code, password, QStringLiteral("TEST-PC")).status != LoginResult::Ok)
+        qFatal("%s cannot log in", qPrintable(code));
+    return client;
 }
 
 std::unique_ptr<Service> ServerFixture::connectAsAdministrator()

@@ -5,14 +5,17 @@
 #include "server/api/Service.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
-namespace jxc::net { class Server; class TcpServer; }
+namespace jxc::net { class Server; class TcpServer; struct ServerSettings; }
 namespace jxc::store { class Database; }
 
 class ServerFixture {
 public:
     explicit ServerFixture(const QString &transport, const QString &initialAdminPassword = {});
+    // The same with settings of its own (time limits, connection caps ...).
+    ServerFixture(const QString &transport, const std::function<void(jxc::net::ServerSettings &)> &configure);
     ~ServerFixture();
 
     // A new client, not logged in.
@@ -25,8 +28,13 @@ public:
     QVariant value(const QString &sql);
     quint16 port() const;
     QString databasePath() const;
+    jxc::net::Server &core() { return *m_core; }
+    jxc::net::TcpServer *tcp() { return m_tcp.get(); }
+    // A client that logs in as the given user (password empty) and fails the test otherwise.
+    std::unique_ptr<jxc::Service> connectAs(const QString &code, const QString &password = {});
 
 private:
+    void start(const jxc::net::ServerSettings &settings);
     QString m_transport, m_initialPassword;
     QTemporaryDir m_dir;
     std::unique_ptr<jxc::net::Server> m_core;

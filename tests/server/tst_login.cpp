@@ -160,7 +160,7 @@ void TestLogin::administratorKept()
     } else {
         const int id = server.value("SELECT ID FROM AppUser WHERE uCode = 'SYS'").toInt();
         const ChangeLog log{"pAppUser", {"ID", "uCode"}, {{RowChange::Delete, {}, {qint64(id), "SYS"}}}};
-        QCOMPARE(user->applyUpdates(ServerObject::Datas, {log}, 0).errorCount, 1);
+        QVERIFY_THROWS_EXCEPTION(ServiceError, user->applyUpdates(ServerObject::Datas, {log}, 0));
     }
     QCOMPARE(credential(server, "SYS"), before);
 }
@@ -264,23 +264,39 @@ void TestLogin::changePassword()
 
 void TestLogin::throttle_data()
 {
-    QTest::addColumn<int>("failures");
+    // Events "fail CODE ADDRESS" / "ok CODE ADDRESS", then whether an attempt is slowed.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("slowed");
-    QTest::newRow("a few mistakes") << 3 << false;
-    QTest::newRow("guessing") << 6 << true;
+    const auto times = [](int n, const QString &event) { return QStringList(n, event); };
+    QTest::newRow("a few mistakes") << times(3, "fail sys A") << "sys" << "A" << false;
+    QTest::newRow("one code guessed") << times(6, "fail sys A") << "SYS" << "A" << true;
+    QTest::newRow("the same code from elsewhere") << times(6, "fail sys A") << " Sys " << "B" << true;
+    QTest::newRow("another code from the same place") << times(6, "fail sys A") << "abc" << "A" << false;
+    QStringList many;
+    for (int i = 0; i < 21; ++i)
+        many << QStringLiteral("fail u%1 A").arg(i);
+    QTest::newRow("many codes from one place") << many << "new" << "A" << true;
+    QTest::newRow("many codes, another place") << many << "new" << "B" << false;
+    QTest::newRow("another code's success resets nothing") << times(6, "fail sys A") + QStringList{"ok abc A"}
+                                                            << "sys" << "A" << true;
+    QTest::newRow("the code's own success resets it") << times(6, "fail sys A") + QStringList{"ok SYS B"} << "sys"
+                                                      << "C" << false;
 }
 
 void TestLogin::throttle()
 {
-    QFETCH(int, failures);
+    QFETCH(QStringList, events);
+    QFETCH(QString, code);
+    QFETCH(QString, address);
     QFETCH(bool, slowed);
-    net::LoginThrottle throttle(5);
-    for (int i = 0; i < failures; ++i)
-        throttle.failed("10.0.0.7");
-    QCOMPARE(throttle.delayFor("10.0.0.7").count() > 0, slowed);
-    QCOMPARE(throttle.delayFor("10.0.0.8").count(), 0);
-    throttle.succeeded("10.0.0.7");
-    QCOMPARE(throttle.delayFor("10.0.0.7").count(), 0);
+    net::LoginThrottle throttle(5, 20);
+    for (const QString &e : events) {
+        const QStringList w = e.split(u' ');
+        w[0] == u"fail" ? throttle.failed(w[1], w[2]) : throttle.succeeded(w[1], w[2]);
+    }
+    QCOMPARE(throttle.delayFor(code, address).count() > 0, slowed);
 }
 
 void TestLogin::refusedBeforeLogin_data()
