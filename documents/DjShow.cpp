@@ -10,6 +10,7 @@
 #include "data/SqlLiterals.h"
 #include "documents/DocumentTools.h"
 #include "documents/FieldLists.h"
+#include "documents/Numbering.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Components.h"
 #include "widgets/DBChoices.h"
@@ -79,6 +80,7 @@ void TfrmComDj::FormShow()
     takeOverDataSets();                       // steps 1 to 4
     DBNavigator1->setEnabled(!NoNavigate);
     applyGroupRestrictions();                 // step 5
+    fillPickLists();
     if (fieldListNames(MxMustFields).isEmpty() && DBGrid1->columnCount() > 0)
         MxMustFields = DBGrid1->column(0).fieldName; // step 6
     decorateGrids();                          // step 7
@@ -164,6 +166,18 @@ void TfrmComDj::giveBackDataSets()
     if (MxSet) {
         data::RestoreDataSetEvents(*MxSet, SavedEvents.mx);
         MxSet->setReadOnly(m_mxWasReadOnly);
+    }
+}
+
+// The salesperson or handler lists of the header (FillStrings).
+void TfrmComDj::fillPickLists()
+{
+    for (const HeaderControl &c : m_settings.header) {
+        auto *combo = qobject_cast<QComboBox *>(headerControl(c.field));
+        if (c.kind != HeaderControl::Pick || c.pickSql.isEmpty() || !combo)
+            continue;
+        combo->clear();
+        combo->addItems(FillStrings(*m_data, c.pickSql));
     }
 }
 

@@ -176,6 +176,7 @@ private:
     void takeOverDataSets();
     void giveBackDataSets();
     void applyGroupRestrictions();
+    void fillPickLists();
     void decorateGrids();
     void decorateControls();
     void spaceTitle();

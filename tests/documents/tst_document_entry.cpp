@@ -14,6 +14,7 @@
 #include "widgets/DBLookupComboBox.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,9 @@ private Q_SLOTS:
         QVERIFY(f->CanSave);
         QVERIFY(f->action(QStringLiteral("aSave"))->isEnabled());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->DBEdit1));
+        auto *handler = qobject_cast<QComboBox *>(f->headerControl(QStringLiteral("JSR")));
+        QCOMPARE(handler->count(), 2);
+        QCOMPARE(handler->itemText(0), QStringLiteral("张三")); // staff by code
 
         // Closing at once asks; Cancel keeps the form, No closes it and stores nothing.
         messages.answers << MessageBox::Cancel;
@@ -367,6 +371,97 @@ private Q_SLOTS:
         QCOMPARE(f->MxSet->recordCount(), 1);
         QVERIFY(!f->ZbSet->hasChanges());
         QVERIFY(!f->CanSave);
+    }
+
+    // Deleting through the base form on the shared header datasets of other
+    // kinds: the opener's guard is asked first, the server repeats its own.
+    void deleteOtherKinds_data()
+    {
+        QTest::addColumn<QString>("zb");
+        QTest::addColumn<QString>("mx");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("guardTables");
+        QTest::addColumn<QString>("guardWhere");
+        QTest::addColumn<bool>("deleted");
+        const QStringList receipt = {
+            "insert into CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, FPLX, SFKFSID, ZHID, JE) values "
+            "(1, 'CS2403150001', #2024-03-15#, 1, 2, 1, 1, 1, 1, 100)",
+            "insert into CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) values (1, 1, #2024-03-15#, 1, 1, 10, 10, 100)",
+            "insert into CGFKZB (ID, DJBH, RQ, GYSID, FKLX, SFKFSID, ZHID, JE) values "
+            "(1, 'CF2403150001', #2024-03-16#, 1, 1, 1, 1, 40)"};
+        const QString guard = QStringLiteral("DDID = [ID] and JE <> 0");
+        QTest::newRow("purchase receipt with a payment line of 0")
+            << "Cgshzb" << "Cgsh" << (receipt + QStringList{"insert into CGFK (ZBID, HH, DDID, JE) values (1, 1, 1, 0)"})
+            << "CGFK" << guard << true;
+        QTest::newRow("purchase receipt with a payment line of 40")
+            << "Cgshzb" << "Cgsh" << (receipt + QStringList{"insert into CGFK (ZBID, HH, DDID, JE) values (1, 1, 1, 40)"})
+            << "CGFK" << guard << false;
+        QTest::newRow("sales invoice with a receipt: the server refuses")
+            << "Xskdzb" << "Xskd"
+            << QStringList{"insert into XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, FPLX, SFKFSID, ZHID, JE, SKQX) values "
+                           "(1, 'XD2403150001', #2024-03-15#, 1, 2, 1, 1, 1, 1, 100, 0)",
+                           "insert into XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) values (1, 1, #2024-03-15#, 1, 1, 10, 10, 100)",
+                           "insert into XSSKZB (ID, DJBH, RQ, KHID, FKLX, SFKFSID, ZHID, JE) values "
+                           "(1, 'XS2403160001', #2024-03-16#, 1, 1, 1, 1, 40)",
+                           "insert into XSSK (ZBID, HH, DDID, JE) values (1, 1, 1, 40)"}
+            << "" << "" << false;
+        QTest::newRow("sales order with a delivery: the server refuses")
+            << "Xsddzb" << "Xsdd"
+            << QStringList{"insert into XSDDZB (ID, DJBH, RQ, KHID, JE) values (1, 'XD2403150001', #2024-03-15#, 1, 50)",
+                           "insert into XSDD (ZBID, HH, HPID, SL, DJ, NSL) values (1, 1, 1, 5, 10, 100)",
+                           "insert into XSKDZB (ID, DJBH, RQ, KHID, XSLX, CKID, FPLX, JE, SKQX) values "
+                           "(2, 'XD2403150002', #2024-03-15#, 1, 2, 1, 1, 20, 0)",
+                           "insert into XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL, DDID) values "
+                           "(2, 1, #2024-03-15#, 1, 1, 2, 10, 100, 1)"}
+            << "" << "" << false;
+    }
+    void deleteOtherKinds()
+    {
+        QFETCH(QString, zb);
+        QFETCH(QString, mx);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, guardTables);
+        QFETCH(QString, guardWhere);
+        QFETCH(bool, deleted);
+        for (const char *master : {"insert into DQ (ID, MC) values (1, '华东')",
+                                   "insert into KH (ID, BH, MC, DQID, QCJE) values (1, 'K1', '甲公司', 1, 0)",
+                                   "insert into GYS (ID, BH, MC, QCJE) values (1, 'G1', '丙厂', 0)",
+                                   "insert into ZH (ID, MC, YHL, QCJE) values (1, '现金', 0, 1000)",
+                                   "insert into SFKFS (ID, MC, ZHID) values (1, '现金', 1)"})
+            fx->sql(QString::fromUtf8(master));
+        for (const QString &row : rows)
+            fx->sql(row);
+        const QString headerTable = zb.toUpper(), lineTable = mx.toUpper();
+        data::DataSet &headers = fx->data->dataSet(zb);
+        headers.setCommandText(schema::datasetByName(zb)->byIdQuery + QStringLiteral("1"));
+        headers.open();
+        QCOMPARE(headers.recordCount(), 1);
+        documents::DjSettings settings;
+        settings.formClass = QStringLiteral("TfrmProbe");
+        settings.caption = QStringLiteral("单据");
+        settings.zbDataSet = zb;
+        settings.mxDataSet = mx;
+        app::FormContext context;
+        context.data = fx->data.get();
+        documents::TfrmComDj f(context, settings);
+        f.EditMode = QStringLiteral("M");
+        f.DelCheckTables = guardTables;
+        f.DelCheckWhere = guardWhere;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        MessageRecorder messages;
+        press(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from %1 where ID = 1").arg(headerTable)), deleted ? 0 : 1);
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from %1 where ZBID = 1").arg(lineTable)), deleted ? 0 : 1);
+        QStringList expected{QStringLiteral("确定要删除此张单吗?")};
+        if (!deleted)
+            expected << QStringLiteral("已有明细资料,不能删除!");
+        QCOMPARE(messages.texts(), expected);
+        QCOMPARE(headers.recordCount(), deleted ? 0 : 1);
+        QVERIFY(!headers.hasChanges()); // a refused delete is not left pending
+        if (!deleted)
+            QCOMPARE(f.MxSet->recordCount(), 1);
     }
 
     void keyboardWalksTheHeader()
