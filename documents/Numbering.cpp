@@ -30,9 +30,12 @@ QString NewDjbh(data::TData &data, const QString &prefix, const QString &headerT
 {
     const QString stem = prefix + date.toString(QStringLiteral("yyMMdd"));
     data::ScratchUse tmp(data.AcquireScratchDataSet());
+    // The bounds let the server read the DJBH index from the stem on instead of
+    // testing every number; U+FFFF sorts after every character.
     tmp->setCommandText(QStringLiteral("select top 1 DJBH from ") + headerTable +
                         QStringLiteral(" where ID > 0 and DJBH like ") + data::QuotedStr(stem + QLatin1Char('%')) +
-                        QStringLiteral(" order by DJBH desc"));
+                        QStringLiteral(" and DJBH >= ") + data::QuotedStr(stem) + QStringLiteral(" and DJBH < ") +
+                        data::QuotedStr(stem + QChar(0xFFFF)) + QStringLiteral(" order by DJBH desc"));
     tmp->open();
     if (tmp->isEmpty())
         return stem + QStringLiteral("0001");

@@ -18,6 +18,8 @@
 #include "widgets/KeyPreview.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -348,7 +350,10 @@ void TfrmComDj::buildHeader()
         m_headerLayout->addWidget(label, row, col, Qt::AlignRight);
         m_headerLayout->addWidget(control, row, col + 1, 1, span * 2 - 1);
         label->setBuddy(control);
-        control->setAccessibleName(label->text().remove(u':').remove(u'：').trimmed());
+        const QString name = label->text().remove(u':').remove(u'：').trimmed();
+        control->setAccessibleName(name);
+        if (auto *combo = qobject_cast<QComboBox *>(control); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);
         cell += span;
     };
     DBEdit1 = bound<DBEdit>(Panel3, m_zbSource, m_settings.firstField);
