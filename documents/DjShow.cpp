@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
 namespace jxc::documents {
 
@@ -248,6 +249,10 @@ void TfrmComDj::spaceTitle()
 void TfrmComDj::decorateControls()
 {
     const bool viewing = EditMode == QLatin1String("V");
+    // The small lookup buttons of the panels change the document: not in view mode.
+    if (viewing)
+        for (QToolButton *button : Panel3->findChildren<QToolButton *>())
+            button->setEnabled(false);
     // Hooked header edits open their lookup when left empty.
     if (!viewing) {
         for (DBEdit *edit : findChildren<DBEdit *>()) {

@@ -254,12 +254,14 @@ void TfrmComDj::buildDesign()
     controls->setContentsMargins(0, 0, 0, 0);
     ToolBar1 = new QToolBar(m_controlBar);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setAccessibleName(u("工具栏"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const ToolButtonCaption &b : kToolBar)
         ToolBar1->addAction(action(QString::fromLatin1(b.action)));
     controls->addWidget(ToolBar1);
     controls->addStretch(1);
     DBNavigator1 = new DBNavigator(m_controlBar);
+    DBNavigator1->setAccessibleName(u("单据导航"));
     DBNavigator1->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
     const char *const hints[] = {"第一张单", "上一张单", "下一张单", "最后一张单"};
     const char *const moves[] = {"aFirst", "aPrior", "aNext", "aLast"};
@@ -277,6 +279,7 @@ void TfrmComDj::buildDesign()
     controls->addWidget(DBNavigator1);
     auto *exitBar = new QToolBar(m_controlBar);
     exitBar->setObjectName(QStringLiteral("ToolBar3"));
+    exitBar->setAccessibleName(u("返回"));
     exitBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     exitBar->addAction(action(QStringLiteral("aExit")));
     controls->addWidget(exitBar);
@@ -337,6 +340,7 @@ void TfrmComDj::buildHeader()
 {
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setAccessibleName(u("单据头"));
     m_headerLayout = new QGridLayout(Panel3);
     m_headerLayout->setContentsMargins(4, 2, 4, 2);
     m_headerLayout->setHorizontalSpacing(6);
@@ -378,6 +382,7 @@ void TfrmComDj::buildTotals()
 {
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setAccessibleName(u("合计"));
     Panel2->setFrameShape(QFrame::StyledPanel);
     auto *totals = new QHBoxLayout(Panel2);
     totals->setContentsMargins(6, 2, 6, 2);
