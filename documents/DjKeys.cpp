@@ -153,9 +153,9 @@ void TfrmComDj::DBGrid1ColExit(int column)
 }
 
 // Leaving a hooked header edit empty opens its lookup, as a double click does.
-void TfrmComDj::DBEditExit(DBEdit *edit)
+void TfrmComDj::DBEditExit(DBEdit *edit, bool always)
 {
-    if (m_closed || !isVisible() || !edit->text().isEmpty())
+    if (m_closed || !isVisible() || (!always && !edit->text().isEmpty()))
         return;
     const QPointF at(1, 1);
     QMouseEvent click(QEvent::MouseButtonDblClick, at, edit->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,

@@ -29,6 +29,10 @@ struct HeaderControl {
     QString keyField = {};    // Lookup: stored key, e.g. "ID"
     QString listField = {};   // Lookup: shown text, e.g. "MC"
     QString pickSql = {};     // Pick: "select XM from YG order by BH"
+    QStringList items = {};   // Pick: fixed choices (when there is no pickSql)
+    bool readOnly = false;    // shown, never typed into (a looked-up name)
+    QString button = {};      // name of a "…" button after the control ("btnKhHelp"): it runs
+    QString buttonHint = {};  // the edit's lookup, as a double click does; its hint ("选择客户")
 };
 
 // A column of the lines grid; its title is the field's display label.

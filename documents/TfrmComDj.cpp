@@ -15,6 +15,7 @@
 #include "widgets/DBNavigator.h"
 #include "widgets/DBText.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/FieldDataLink.h"
 #include "widgets/KeyPreview.h"
 
 #include <QAction>
@@ -328,12 +329,45 @@ QWidget *TfrmComDj::makeHeaderControl(const HeaderControl &c)
         w = e;
         break;
     }
-    case HeaderControl::Pick: w = bound<DBComboBox>(Panel3, m_zbSource, c.field); break;
+    case HeaderControl::Pick: {
+        auto *e = bound<DBComboBox>(Panel3, m_zbSource, c.field);
+        e->addItems(c.items);
+        w = e;
+        break;
+    }
     case HeaderControl::Check: w = bound<DBCheckBox>(Panel3, m_zbSource, c.field); break;
     case HeaderControl::Shown: w = bound<DBText>(Panel3, m_zbSource, c.field); break;
     }
     w->setObjectName(QStringLiteral("db") + c.field);
+    if (c.readOnly)
+        if (auto *link = w->findChild<FieldDataLink *>(QString(), Qt::FindDirectChildrenOnly))
+            link->setControlReadOnly(true);
     return w;
+}
+
+// A "…" button after a header edit: it opens the edit's lookup, as a double click does.
+QWidget *TfrmComDj::withLookupButton(QWidget *control, const HeaderControl &c)
+{
+    auto *cell = new QWidget(Panel3);
+    auto *row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    control->setParent(cell);
+    row->addWidget(control, 1);
+    auto *button = new QToolButton(cell);
+    button->setObjectName(c.button);
+    button->setText(QStringLiteral("…"));
+    button->setToolTip(c.buttonHint);
+    button->setAccessibleName(c.buttonHint.isEmpty() ? c.button : c.buttonHint);
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, control] {
+        runCommand([&] {
+            if (auto *edit = qobject_cast<DBEdit *>(control))
+                DBEditExit(edit, true);
+        });
+    });
+    return cell;
 }
 
 void TfrmComDj::buildHeader()
@@ -371,7 +405,9 @@ void TfrmComDj::buildHeader()
         QWidget *control = makeHeaderControl(c);
         auto *label = new QLabel(headerLabel(zb, c), Panel3);
         label->setObjectName(QStringLiteral("lab") + c.field);
-        place(label, control, c.span);
+        place(label, c.button.isEmpty() ? control : withLookupButton(control, c), c.span);
+        label->setBuddy(control);
+        control->setAccessibleName(label->text().remove(u':').remove(u'：').trimmed());
         m_headerControls.append({c.field, control});
     }
     for (int col = 1; col < columns * 2; col += 2)

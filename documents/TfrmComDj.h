@@ -98,6 +98,8 @@ public:
     QMenu *PopupMenu1 = nullptr;
     // The header control bound to a field (nullptr when none).
     QWidget *headerControl(const QString &fieldName) const;
+    // The grid of the header panel, for what a form adds of its own (a status panel).
+    QGridLayout *headerLayout() const { return m_headerLayout; }
 
     // The number NewDjbh gave the current new header, empty when none.
     QString givenNumber() const { return m_givenNumber; }
@@ -153,7 +155,9 @@ public:
     virtual void DBGrid1ColExit(int column);
     // not virtual
     void aSetColumnExecute();
-    void DBEditExit(DBEdit *edit);
+    // Leaving a hooked edit empty opens its lookup; always does when `always`
+    // (the edit's "…" button).
+    void DBEditExit(DBEdit *edit, bool always = false);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -172,6 +176,7 @@ private:
     void buildHeader();
     void buildTotals();
     QWidget *makeHeaderControl(const HeaderControl &control);
+    QWidget *withLookupButton(QWidget *control, const HeaderControl &settings);
     void connectAction(const char *name, void (TfrmComDj::*operation)());
     void takeOverDataSets();
     void giveBackDataSets();

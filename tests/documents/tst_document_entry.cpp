@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QWindow>
 
 using namespace jxc;
@@ -486,6 +487,40 @@ private Q_SLOTS:
         f->headerControl(QStringLiteral("BZ"))->setFocus();
         press(Qt::Key_Return);
         QVERIFY(QApplication::focusWidget() != f->headerControl(QStringLiteral("JE")));
+    }
+
+    // A header edit with a lookup: its "…" button opens it, and so does leaving it empty.
+    void headerLookupFromButtonAndEmptyExit()
+    {
+        documents::DjSettings settings = requisitionSettings();
+        settings.header.back().button = QStringLiteral("btnBzHelp");
+        settings.header.back().buttonHint = QStringLiteral("选择说明");
+        settings.ZbHelpFields = QStringLiteral("BZ");
+        fx->data->dataSet(QStringLiteral("Llzb")).open();
+        app::FormContext context;
+        context.data = fx->data.get();
+        TfrmLlTest f(context, settings);
+        int lookups = 0;
+        auto *remark = qobject_cast<DBEdit *>(f.headerControl(QStringLiteral("BZ")));
+        remark->setLookupHandler([&lookups] { ++lookups; });
+        f.EditMode = QStringLiteral("A");
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        MessageRecorder messages;
+        auto *button = f.findChild<QToolButton *>(QStringLiteral("btnBzHelp"));
+        QVERIFY(button);
+        QCOMPARE(button->accessibleName(), QStringLiteral("选择说明"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(lookups, 1);
+        remark->setFocus();
+        press(Qt::Key_Tab);
+        QTRY_COMPARE(lookups, 2);
+        typeText(remark, QStringLiteral("x"));
+        remark->setFocus();
+        press(Qt::Key_Tab);
+        QTest::qWait(20);
+        QCOMPARE(lookups, 2); // not empty: no lookup
     }
 
     void enterWalksTheEditableColumns()
