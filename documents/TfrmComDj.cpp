@@ -104,9 +104,9 @@ static GridColumns lineColumns(data::DataSet &mx, const std::vector<LineColumn> 
     return out;
 }
 
-const std::vector<ActionSpec> &TfrmComDj::actionTable()
+QList<ActionSpec> TfrmComDj::actionTable()
 {
-    static const std::vector<ActionSpec> table = {
+    static const QList<ActionSpec> table = {
         {u("aSave"), u("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S)},
         {u("aCancel"), u("取消(&C)")},
         {u("aPreview"), u("打印预览(&V)")},

@@ -56,8 +56,10 @@ public:
     TfrmComDj(const app::FormContext &context, const DjSettings &settings);
     ~TfrmComDj() override;
 
-    // The actions of every document form, in the order of its menus.
-    static const std::vector<ActionSpec> &actionTable();
+    // What the form registry and the action catalogue know of a document form
+    // without creating one: its base form and its actions.
+    static constexpr const char *kBaseForm = "TfrmComDj";
+    static QList<ActionSpec> actionTable();
 
     // --- form state (set by the opener: EditMode, NoNavigate, the delete guard)
     QString EditMode;         // "A"/"I" new document, "M" modify, "V" view only
