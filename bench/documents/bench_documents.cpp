@@ -90,17 +90,21 @@ void BM_TotalAfterOneChange(benchmark::State &state)
     int n = 0;
     for (auto _ : state)
         sl.setValue(1 + (++n % 7));
-    state.SetLabel(QStringLiteral("%1 lines, JE %2").arg(form->MxSet->recordCount()).arg(form->ZbSet->value(QStringLiteral("JE")).toDouble()).toStdString());
+    form->MxSet->fetchAll();
+    state.SetLabel(QStringLiteral("%1 lines").arg(form->MxSet->recordCount()).toStdString());
     form->MxSet->cancel();
     form->action(QStringLiteral("aCancel"))->trigger();
 }
 BENCHMARK(BM_TotalAfterOneChange)->Unit(benchmark::kMicrosecond);
 
 // Ctrl+S on a new requisition of 20 lines: linking, the one call with its
-// postings, reading the lines back.
+// postings, reading the lines back. Dated after the books' last day, as a new
+// document usually is (an earlier date makes the server replay the goods'
+// later history, which is the postings' cost, not the form's).
 void BM_SaveTwentyLines(benchmark::State &state)
 {
     Books &b = books();
+    const QDate after = b.data->QueryValue(QStringLiteral("select max(RQ) from XSKDZB")).toDateTime().date().addDays(1);
     auto form = openRequisition(QStringLiteral("A"), 0);
     data::DataSet &goods = b.data->AcquireScratchDataSet();
     goods.setCommandText(QStringLiteral("select top 20 ID from HP order by ID"));
@@ -114,6 +118,7 @@ void BM_SaveTwentyLines(benchmark::State &state)
         state.PauseTiming();
         if (!form->EditMode.startsWith(u'A'))
             form->action(QStringLiteral("aNew"))->trigger();
+        form->ZbSet->fieldByName(QStringLiteral("RQ")).setValue(test::day(after));
         for (qint64 id : ids) {
             form->MxSet->append();
             form->MxSet->fieldByName(QStringLiteral("HPID")).setValue(id);
