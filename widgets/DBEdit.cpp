@@ -100,10 +100,10 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     if ((event->key() == Qt::Key_F4 && mods == Qt::NoModifier)
         || (event->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
-        if (m_lookup)
-            m_lookup();
-        else
+        if (!m_lookup)
             Q_EMIT entryAidRequested();
+        else if (!m_link->isReadOnly()) // a lookup would write into the field
+            m_lookup();
         return;
     }
     if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && field() && text() != m_shown) {

@@ -32,6 +32,8 @@ public:
 
     // Writes the typed text now; false when the field refused it.
     bool commit();
+    // The user typed something not yet written into the field.
+    bool hasPendingText() const { return field() && text() != m_shown; }
 
 Q_SIGNALS:
     void entryAidRequested();

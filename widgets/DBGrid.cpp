@@ -248,6 +248,19 @@ bool DBGrid::isColumnEditable(int column) const
     return c.isShown() && !c.readOnly && f && !f->isReadOnly() && !f->isCalculated();
 }
 
+void DBGrid::setLatinInput(const QString &fieldName, bool on)
+{
+    if (on)
+        m_latinInput.insert(keyOf(fieldName));
+    else
+        m_latinInput.remove(keyOf(fieldName));
+}
+
+bool DBGrid::isLatinInput(const QString &fieldName) const
+{
+    return m_latinInput.contains(keyOf(fieldName));
+}
+
 void DBGrid::setCellColourHook(CellColourHook hook)
 {
     m_colourHook = std::move(hook);
@@ -424,20 +437,43 @@ bool DBGrid::appendOnDown()
     // A new line left untouched is not followed by another one.
     if (ds->state() == data::DataSetState::Insert && !ds->isModified())
         return true;
-    const int column = selectedColumn();
+    appendLine(selectedColumn());
+    return true;
+}
+
+void DBGrid::appendLine(int column)
+{
+    data::DataSet *ds = dataSet();
     try {
         ds->append();
     } catch (...) {
         ErrorHandler::handle(std::current_exception());
-        return true;
+        return;
     }
     followDataSetRow(ds->currentRow());
     walkToColumn(column);
-    return true;
+}
+
+bool DBGrid::appendFirstLine(const QKeyEvent *event)
+{
+    data::DataSet *ds = dataSet();
+    if (!m_allowInsert || m_readOnly || m_rowSelect || !ds || !ds->isActive() || ds->isReadOnly() || !ds->isEmpty())
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const bool typing = mods == Qt::NoModifier && !event->text().isEmpty() && event->text().at(0).isPrint();
+    const bool enter = mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    if (!typing && !enter)
+        return false;
+    appendLine(nextEditableColumn(-1, 1));
+    return !typing; // a typed key goes on into the new line's cell
 }
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (appendFirstLine(event)) {
+        edit(currentIndex());
+        return;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     if (m_arrowsScroll && mods == Qt::NoModifier && (key == Qt::Key_Left || key == Qt::Key_Right)) {

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTableView>
 
 #include <functional>
@@ -78,6 +79,10 @@ public:
     // Down on the last line appends a new one (document entry grids); off by default.
     void setAllowInsert(bool on) { m_allowInsert = on; }
     bool allowInsert() const { return m_allowInsert; }
+    // The cell editor of this field asks the input method for Latin input, so
+    // that a code typed by a barcode scanner is not taken by a Chinese input method.
+    void setLatinInput(const QString &fieldName, bool on);
+    bool isLatinInput(const QString &fieldName) const;
 
     void setCellColourHook(CellColourHook hook);
     const CellColourHook &cellColourHook() const { return m_colourHook; }
@@ -104,6 +109,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Typed letters start editing or do nothing; they never move the row.
+    void keyboardSearch(const QString &) override {}
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -120,6 +127,10 @@ private:
     static bool isOnLastLine(const data::DataSet *ds);
     // Down on the last line: appends when allowed; true when the key was used.
     bool appendOnDown();
+    // Appends a line and selects the column in it.
+    void appendLine(int column);
+    // Typing or Enter in an empty grid that allows insert starts its first line.
+    bool appendFirstLine(const QKeyEvent *event);
 
     QPointer<data::DataSource> m_source;
     QMetaObject::Connection m_sourceConnection;
@@ -138,6 +149,7 @@ private:
     bool m_allowInsert = false;
     CellColourHook m_colourHook;
     QString m_pendingError;
+    QSet<QString> m_latinInput;                    // upper-case field names
     QHash<QString, GridLookup> m_lookups;          // by upper-case field name
     QHash<QString, QHash<QString, QString>> m_lookupTexts; // field -> key text -> list text
 };

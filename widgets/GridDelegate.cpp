@@ -96,6 +96,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     edit->setFrame(false);
     if (column.button == ColumnButton::Ellipsis)
         addEllipsisButton(edit, [grid = m_grid, c] { Q_EMIT grid->editButtonClicked(c); });
+    if (m_grid->isLatinInput(column.fieldName))
+        edit->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     if (field->isText())
         limitToGbkWidth(edit, field->size());
     Q_UNUSED(option);

@@ -3,25 +3,12 @@
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "widgets/demo/FixtureService.h"
+#include "tests/KeyInput.h"
 
 #include <QApplication>
 #include <QTest>
 
 #include <memory>
-
-// Types text as a user would, key by key into whatever has the focus (the
-// first key may open an editor that takes the rest). Any characters, Chinese
-// too, unlike QTest::keyClicks.
-inline void typeText(QWidget *start, const QString &text)
-{
-    QWidget *target = start;
-    for (QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        if (QApplication::focusWidget())
-            target = QApplication::focusWidget();
-    }
-}
 
 struct GridFixture {
     jxc::fixture::FixtureService service;
