@@ -430,7 +430,7 @@ void DataSet::reorderRows(const std::vector<int> &order)
     for (size_t k = 0; k < order.size(); ++k) {
         if (order[k] == m_current)
             current = int(k);
-        rows.push_back(std::move(m_records[size_t(order[k])]));
+        rows.push_back(m_records[size_t(order[k])]);
     }
     m_records = std::move(rows);
     m_current = current;
@@ -438,7 +438,7 @@ void DataSet::reorderRows(const std::vector<int> &order)
 
 Bookmark DataSet::rowBookmark(int row) const
 {
-    return m_records[size_t(row)].id;
+    return bookmarkOf(m_records[size_t(row)]);
 }
 
 QVariant DataSet::valueAt(int row, const Field &field) const

@@ -212,12 +212,12 @@ void DataSet::takeServerValues(const QStringList &fieldNames, const Row &values)
         if (!f || f->m_kind != FieldKind::Data)
             continue;
         const QVariant v = f->coerce(values.value(i));
-        rec.values[f->m_slot] = v;
+        m_store.setValue(int(rec.row), f->m_slot, v);
         // As read: an original kept for a pending change and an edit's backup agree.
-        if (f->m_slot < rec.original.size())
-            rec.original[f->m_slot] = v;
-        if (f->m_slot < m_editBackup.size())
-            m_editBackup[f->m_slot] = v;
+        if (rec.original != kNoRow)
+            m_store.setValue(int(rec.original), f->m_slot, v);
+        if (m_editBackup >= 0)
+            m_store.setValue(m_editBackup, f->m_slot, v);
     }
     rec.calculated = false;
     notifyStructure(&DataSet::rowChanged, m_current);

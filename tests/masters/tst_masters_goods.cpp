@@ -166,7 +166,7 @@ private Q_SLOTS:
         for (bool used : {false, true}) {
             if (used)
             {
-                f.exec("insert into LLZB (ID, DJBH, RQ, CKID) values (1, 'LL240101-0001', #2024-01-01#, 1)");
+                f.exec("insert into LLZB (ID, DJBH, RQ, CKID) values (1, 'LL2401010001', #2024-01-01#, 1)");
                 f.exec("insert into LL (ZBID, HH, HPID, CKID, RQ, SL, DJ) values (1, 1, 1, 1, #2024-01-01#, 1, 0)");
             }
             std::unique_ptr<TfrmHpEdit> d(f.create<TfrmHpEdit>("TfrmHpEdit"));
@@ -218,7 +218,7 @@ private Q_SLOTS:
     void goodsInUseAreKept()
     {
         MastersFixture f(goodsRows());
-        f.exec("insert into CKDBZB (ID, DJBH, RQ, DCCID, DRCID) values (1, 'DB240101-0001', #2024-01-01#, 1, 2)");
+        f.exec("insert into CKDBZB (ID, DJBH, RQ, DCCID, DRCID) values (1, 'DB2401010001', #2024-01-01#, 1, 2)");
         f.exec("insert into CKDB (ZBID, HH, HPID, RQ, SL, DJ) values (1, 1, 1, #2024-01-01#, 1, 0)");
         std::unique_ptr<TfrmComJbzl> list(f.create<TfrmComJbzl>("TfrmHp"));
         list->show();

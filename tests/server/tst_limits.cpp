@@ -254,7 +254,7 @@ void TestLimits::connectionsCapped()
             return false; // the server has not yet seen the closed connection go
         }
     };
-    QTRY_VERIFY_WITH_TIMEOUT(logsIn(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logsIn(), 20000); // a login costs one Argon2id check, slow on a loaded machine
 }
 
 void TestLimits::loginFrameBounded_data()

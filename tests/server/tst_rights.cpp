@@ -67,7 +67,7 @@ ChangeLog invoiceHeader()
 {
     return {"pXskdzb",
             {"ID", "DJBH", "RQ", "KHID", "CKID", "XSLX", "JE"},
-            {{RowChange::Insert, {qint64(50), "XS240301-0001", kDay, qint64(1), qint64(1), qint64(2), 10.0}, {}}}};
+            {{RowChange::Insert, {qint64(50), "XS2403010001", kDay, qint64(1), qint64(1), qint64(2), 10.0}, {}}}};
 }
 
 ChangeLog invoiceLines()
