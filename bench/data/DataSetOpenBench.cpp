@@ -47,7 +47,7 @@ struct Fixture {
                            "'不锈钢六角螺栓 M8x40', '个', 1, 1000, 10)"));
         // Every goods item with a code and a name of its own, as in real books.
         for (int rows = 1; rows < 131072; rows *= 2)
-            sql(QStringLiteral("insert into HP (ID, BH, PM, DW, HPLBID, SX, XX) select ID + %1, 'H' + format(ID + %1, '000000'), "
+            sql(QStringLiteral("insert into HP (ID, BH, PM, DW, HPLBID, SX, XX) select ID + %1, 'H' + format(ID + %1, '0'), "
                                "'不锈钢六角螺栓 M8x' + format(ID + %1, '0'), DW, HPLBID, SX, XX from HP")
                     .arg(rows));
     }
