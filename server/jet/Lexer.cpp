@@ -1,5 +1,6 @@
 #include "server/jet/Lexer.h"
 
+#include "schema/Names.h"
 #include "server/jet/DateSerial.h"
 #include "server/jet/Errors.h"
 
@@ -7,7 +8,7 @@ namespace jxc::jet {
 
 bool Token::isKeyword(const char *word) const
 {
-    return kind == Identifier && text.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0;
+    return kind == Identifier && schema::sameName(text, word);
 }
 
 bool Token::isSymbol(const char *symbol) const
