@@ -1,5 +1,7 @@
 #include "schema/Schema.h"
 
+#include "schema/Names.h"
+
 namespace jxc::schema {
 
 const char *typeName(Type t)
@@ -25,7 +27,7 @@ const Column *Table::column(QStringView n) const
 int Table::columnIndex(QStringView n) const
 {
     for (size_t i = 0; i < columns.size(); ++i)
-        if (n.compare(QLatin1StringView(columns[i].name), Qt::CaseInsensitive) == 0)
+        if (sameName(n, columns[i].name))
             return int(i);
     return -1;
 }
@@ -47,7 +49,7 @@ const Catalogue &Catalogue::instance()
 const Table *Catalogue::table(QStringView n) const
 {
     for (const Table &t : m_tables)
-        if (n.compare(QLatin1StringView(t.name), Qt::CaseInsensitive) == 0)
+        if (sameName(n, t.name))
             return &t;
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "ReportPairs.h"
 
 #include "server/jet/Engine.h"
+#include "server/jet/Translation.h"
 #include "server/store/Database.h"
 
 #include <benchmark/benchmark.h>
@@ -169,6 +170,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // JXC_BENCH_SHOW_SQL: print what the engine runs for each pair, to compare with the hand query.
+    if (qEnvironmentVariableIsSet("JXC_BENCH_SHOW_SQL"))
+        for (const bench::ReportPair &p : bench::reportPairs())
+            std::printf("%s:\n  %s\n", p.name.toUtf8().constData(), jet::translate(p.jet, {}, {})->sql.toUtf8().constData());
     // The pair must answer the same rows, or the comparison means nothing.
     for (const bench::ReportPair &p : bench::reportPairs()) {
         qint64 viaEngine = 0, byHand = 0;

@@ -2,15 +2,19 @@
 //   saving a 20-line sales invoice, a back-dated purchase receipt of a goods item
 //   with 10,000 movements, and the check over everything.
 // JXC_BENCH_LINES sets the size of the history (default 200,000 lines; the
-// targets are stated for 1,000,000).
+// targets are stated for 1,000,000). JXC_BENCH_BOOKS names a folder that keeps the
+// built books (books-<lines>.db) for later runs, which start from a copy of them:
+// a run under a profiler then pays for the saves, not for building a million lines.
 #include "server/posting/Posting.h"
 #include "server/store/Database.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 #include <sqlite3.h>
 
@@ -44,12 +48,18 @@ int historyLines()
     return env ? std::atoi(env) : 200000;
 }
 
-std::unique_ptr<store::Database> buildBooks(const QString &path)
+std::unique_ptr<store::Database> openWithPostings(const QString &path)
 {
     auto db = store::Database::open(path);
     if (const char *cache = std::getenv("JXC_BENCH_CACHE_KB"))
         exec(*db, QStringLiteral("PRAGMA cache_size = -%1").arg(QString::fromLatin1(cache)));
     posting::install(*db);
+    return db;
+}
+
+std::unique_ptr<store::Database> buildBooks(const QString &path)
+{
+    auto db = openWithPostings(path);
     QRandomGenerator rand(12345);
     store::Transaction t(*db);
     exec(*db, "INSERT INTO CK (ID, XH, MC) VALUES (1, 1, '主仓'), (2, 2, '分仓')");
@@ -86,11 +96,24 @@ std::unique_ptr<store::Database> buildBooks(const QString &path)
     return db;
 }
 
+std::unique_ptr<store::Database> openBooks(const QString &path)
+{
+    const char *keep = std::getenv("JXC_BENCH_BOOKS");
+    if (!keep)
+        return buildBooks(path);
+    const QString kept = QStringLiteral("%1/books-%2.db").arg(QString::fromLocal8Bit(keep)).arg(historyLines());
+    if (!QFile::exists(kept))
+        buildBooks(path)->backupTo(kept);
+    else if (!QFile::copy(kept, path))
+        throw std::runtime_error("cannot copy the kept books");
+    return openWithPostings(path);
+}
+
 struct Books {
     QTemporaryDir dir;
     std::unique_ptr<store::Database> db;
     int nextId = 10'000'000;
-    Books() : db(buildBooks(dir.filePath(QStringLiteral("bench.db")))) {}
+    Books() : db(openBooks(dir.filePath(QStringLiteral("bench.db")))) {}
 };
 
 Books &books()
@@ -112,7 +135,8 @@ const DocumentStatements kReceipt{
     "INSERT INTO CGSHZB (ID, DJBH, RQ, GYSID, CGLX, CKID, JE) VALUES (?1, 'B' || ?1, ?2, 1, 2, 1, 200)",
     "INSERT INTO CGSH (ZBID, HH, RQ, CKID, HPID, SL, DJ, NSL) VALUES (?, ?, ?, 1, ?, ?, 10, 100)"};
 
-void save(Books &b, const DocumentStatements &kind, qint64 day, const std::vector<qint64> &goods, qint64 quantity = 1)
+// Out of line, so that a profiler can count the saves alone (callgrind --toggle-collect).
+[[gnu::noinline]] void save(Books &b, const DocumentStatements &kind, qint64 day, const std::vector<qint64> &goods, qint64 quantity = 1)
 {
     const int id = ++b.nextId;
     store::Transaction t(*b.db);
@@ -171,8 +195,22 @@ void BM_CheckEverything(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SaveSalesInvoice20Lines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BackdatedReceiptOfBusyGoods)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameDayReceiptAfterSale20Lines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckEverything)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK_MAIN();
+// JXC_BENCH_ITERATIONS fixes the number of saves per benchmark, so that a profiler's
+// count divides into a count per save.
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const char *fixed = std::getenv("JXC_BENCH_ITERATIONS");
+    const auto timed = [&](const char *name, void (*fn)(benchmark::State &)) {
+        auto *b = benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
+        if (fixed)
+            b->Iterations(std::atoi(fixed));
+    };
+    timed("BM_SaveSalesInvoice20Lines", BM_SaveSalesInvoice20Lines);
+    timed("BM_BackdatedReceiptOfBusyGoods", BM_BackdatedReceiptOfBusyGoods);
+    timed("BM_SameDayReceiptAfterSale20Lines", BM_SameDayReceiptAfterSale20Lines);
+    benchmark::RegisterBenchmark("BM_CheckEverything", BM_CheckEverything)->Unit(benchmark::kSecond)->Iterations(1);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <sqlite3.h>
 
@@ -17,14 +18,69 @@ void raise(sqlite3_context *ctx, const char *text)
     sqlite3_result_error(ctx, text, -1);
 }
 
-// jet_single(count, value): the value of a scalar subquery that read count rows.
-void singleFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+// jet_single(value): an aggregate giving the value of the one row a scalar
+// subquery read, Null for none; a second row is an error. One aggregate instead
+// of count(*) and min(): a guarded subquery runs once per outer row.
+// The row's value is kept in the aggregate's own memory (SQLite gives it once per
+// run): a short text costs no allocation of its own.
+struct SingleRow {
+    sqlite3_int64 rows;
+    int type;
+    int bytes;
+    union {
+        sqlite3_int64 integer;
+        double real;
+    };
+    char *heap;       // a text or blob longer than the inline room
+    char inline_[88]; // shorter ones
+};
+
+void singleStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (sqlite3_value_int64(argv[0]) > 1) {
+    auto *s = static_cast<SingleRow *>(sqlite3_aggregate_context(ctx, sizeof(SingleRow)));
+    if (!s)
+        return sqlite3_result_error_nomem(ctx);
+    if (++s->rows > 1) {
         raise(ctx, "子查询最多只能返回一条记录 / At most one record can be returned by this subquery");
         return;
     }
-    sqlite3_result_value(ctx, argv[1]);
+    s->type = sqlite3_value_type(argv[0]);
+    switch (s->type) {
+    case SQLITE_INTEGER: s->integer = sqlite3_value_int64(argv[0]); break;
+    case SQLITE_FLOAT: s->real = sqlite3_value_double(argv[0]); break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void *data = s->type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(argv[0]))
+                                                  : sqlite3_value_blob(argv[0]);
+        s->bytes = sqlite3_value_bytes(argv[0]);
+        char *to = s->inline_;
+        if (s->bytes > int(sizeof s->inline_)) {
+            to = s->heap = static_cast<char *>(sqlite3_malloc(s->bytes));
+            if (!to)
+                return sqlite3_result_error_nomem(ctx);
+        }
+        if (s->bytes > 0)
+            std::memcpy(to, data, size_t(s->bytes));
+        break;
+    }
+    default: break;
+    }
+}
+
+void singleFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<SingleRow *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->rows == 0)
+        return sqlite3_result_null(ctx);
+    const char *data = s->heap ? s->heap : s->inline_;
+    switch (s->type) {
+    case SQLITE_INTEGER: sqlite3_result_int64(ctx, s->integer); break;
+    case SQLITE_FLOAT: sqlite3_result_double(ctx, s->real); break;
+    case SQLITE_TEXT: sqlite3_result_text(ctx, data, s->bytes, SQLITE_TRANSIENT); break;
+    case SQLITE_BLOB: sqlite3_result_blob(ctx, data, s->bytes, SQLITE_TRANSIENT); break;
+    default: sqlite3_result_null(ctx); break;
+    }
+    sqlite3_free(s->heap);
 }
 
 // A number as Jet converts a value for arithmetic; false when it is no number.
@@ -115,7 +171,6 @@ struct Function {
 };
 
 const Function kFunctions[] = {
-    {"jet_single", 2, singleFunction},
     {"jet_number", 1, numberFunction},
     {"jet_divide", 2, divideFunction},
     {"jet_like_text", 2, likeTextFunction},
@@ -128,6 +183,7 @@ void registerEngineFunctions(sqlite3 *db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const Function &f : kFunctions)
         sqlite3_create_function_v2(db, f.name, f.arguments, flags, nullptr, f.function, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jet_single", 1, flags, nullptr, nullptr, singleStep, singleFinal, nullptr);
 }
 
 } // namespace jxc::jet

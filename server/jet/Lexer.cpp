@@ -1,5 +1,6 @@
 #include "server/jet/Lexer.h"
 
+#include "schema/Names.h"
 #include "server/jet/DateSerial.h"
 #include "server/jet/Errors.h"
 
@@ -7,7 +8,7 @@ namespace jxc::jet {
 
 bool Token::isKeyword(const char *word) const
 {
-    return kind == Identifier && text.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0;
+    return kind == Identifier && schema::sameName(text, word);
 }
 
 bool Token::isSymbol(const char *symbol) const
@@ -71,12 +72,17 @@ std::vector<Token> tokenize(const QString &s)
                      QStringLiteral("Invalid number"));
             t.kind = Token::Number;
             t.text = s.mid(i, j - i);
-            bool ok = false;
-            t.value = t.text.toDouble(&ok);
+            // A whole number converts exactly through a 64-bit integer, without the
+            // general (much slower) decimal conversion.
+            bool whole = false;
             if (integer) {
-                const qlonglong v = t.text.toLongLong(&ok);
-                integer = ok && v >= -2147483648LL && v <= 2147483647LL;
+                const qlonglong v = t.text.toLongLong(&whole);
+                if (whole)
+                    t.value = double(v);
+                integer = whole && v >= -2147483648LL && v <= 2147483647LL;
             }
+            if (!whole)
+                t.value = t.text.toDouble();
             t.integer = integer;
             i = j;
         } else if (c == u'\'') {

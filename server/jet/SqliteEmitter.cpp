@@ -225,18 +225,15 @@ QString SqliteEmitter::guardedSubquery(const Query &q) const
     const Select &s = q.branches.front();
     if (q.branches.size() == 1 && s.groupBy.empty() && s.top < 0 && s.items.size() == 1) {
         Select counted = s;
-        auto min = std::make_shared<Expr>(Expr::Call);
-        min->op = QStringLiteral("min");
-        min->args = {s.items.front().expr};
         auto single = std::make_shared<Expr>(Expr::Call);
         single->op = QStringLiteral("jet_single");
-        single->args = {std::make_shared<Expr>(Expr::CountStar), min};
+        single->args = {s.items.front().expr};
         counted.items.front().expr = single;
         counted.orderBy.clear();
         return select(counted);
     }
-    return QLatin1String("select jet_single(count(*), min(") + quoteName(q.columns.front().name)
-           + QLatin1String(")) from (select * from (") + query(q) + QLatin1String(") limit 2)");
+    return QLatin1String("select jet_single(") + quoteName(q.columns.front().name)
+           + QLatin1String(") from (select * from (") + query(q) + QLatin1String(") limit 2)");
 }
 
 // ---------------------------------------------------------------- expressions

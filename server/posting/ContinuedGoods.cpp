@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace jxc::posting {
 
@@ -22,6 +23,25 @@ struct NewEvent {
     CostEvent event;
 };
 
+// Per stock rule: the movements of the lines whose rowids are given (a JSON array).
+const std::vector<QString> &addedLinesQueries()
+{
+    static const std::vector<QString> queries = [] {
+        std::vector<QString> out;
+        const auto rules = stockRules();
+        for (size_t i = 0; i < rules.size(); ++i) {
+            const StockRule &r = rules[i];
+            out.push_back(QStringLiteral("SELECT %1 FROM %2 M CROSS JOIN %3 Z ON Z.ID = M.ZBID "
+                                         "WHERE Z.RQ IS NOT NULL AND M.HPID IS NOT NULL "
+                                         "AND M.rowid IN (SELECT value FROM json_each(?))")
+                              .arg(movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice),
+                                   QString::fromLatin1(r.lines), QString::fromLatin1(r.header)));
+        }
+        return out;
+    }();
+    return queries;
+}
+
 // The added lines of one line table, through each stock rule of that table.
 void readNewEvents(store::Database &db, const char *lines, const QList<qint64> &rowids, QList<NewEvent> &out)
 {
@@ -34,11 +54,7 @@ void readNewEvents(store::Database &db, const char *lines, const QList<qint64> &
         const StockRule &r = rules[i];
         if (qstrcmp(r.lines, lines) != 0)
             continue;
-        Sql q(db, QStringLiteral("SELECT %1 FROM %2 M CROSS JOIN %3 Z ON Z.ID = M.ZBID "
-                                 "WHERE Z.RQ IS NOT NULL AND M.HPID IS NOT NULL "
-                                 "AND M.rowid IN (SELECT value FROM json_each(?))")
-                      .arg(movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice),
-                           QString::fromLatin1(r.lines), QString::fromLatin1(r.header)));
+        Sql q(db, addedLinesQueries()[i]);
         q.bind(1, list);
         while (q.next()) {
             NewEvent e;

@@ -201,7 +201,8 @@ void post(store::Database &db)
     QList<Expected> rows = continuedGoodsFigures(db, all.goods - replay, all.newLines, replay);
     fillScope(db, all, replay);
     const QList<Expected> parties = expectedPartyBalances(db);
-    rows << expectedGoodsFigures(db, true, all.startWritten);
+    if (!replay.isEmpty()) // startWritten is part of replay
+        rows << expectedGoodsFigures(db, true, all.startWritten);
     rows << parties << expectedAccountBalances(db)
          << expectedAllocations(db) << expectedReturnedQuantities(db);
     {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -21,17 +22,21 @@ QString movementPart(const StockRule &r, const QString &columns)
         .arg(columns, QString::fromLatin1(r.lines), QString::fromLatin1(r.header), inScope(Touch::Goods));
 }
 
-// Every movement and revaluation of the goods in scope, in posting order: the
-// line's date, then the order in which the server first stored it, then its line number.
-QString history()
+// Every movement and revaluation of the goods in scope, in no order: the caller
+// puts each goods' events in posting order (sorting them here costs more than the
+// reading on a long history).
+const QString &history()
 {
-    QStringList parts;
-    const auto rules = stockRules();
-    for (size_t i = 0; i < rules.size(); ++i) {
-        const StockRule &r = rules[i];
-        parts << movementPart(r, movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice));
-    }
-    return QStringLiteral("SELECT * FROM (%1) ORDER BY HPID, d, seq, hh, part").arg(parts.join(QLatin1String(" UNION ALL ")));
+    static const QString sql = [] {
+        QStringList parts;
+        const auto rules = stockRules();
+        for (size_t i = 0; i < rules.size(); ++i) {
+            const StockRule &r = rules[i];
+            parts << movementPart(r, movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice));
+        }
+        return parts.join(QLatin1String(" UNION ALL "));
+    }();
+    return sql;
 }
 
 struct Start {
@@ -109,6 +114,10 @@ QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, con
                 history[q.integer(0)].append(costEventAt(q, role == CostRole::SetPrice));
         }
     }
+    // Posting order: the line's date, then the order in which the server first
+    // stored it, then its line number and rule part.
+    for (auto it = history.begin(); it != history.end(); ++it)
+        std::stable_sort(it->begin(), it->end(), [](const CostEvent &x, const CostEvent &y) { return x.key < y.key; });
     for (auto it = history.cbegin(); it != history.cend(); ++it) {
         auto found = goods.find(it.key());
         if (found == goods.end())

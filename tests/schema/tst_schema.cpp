@@ -1,6 +1,7 @@
 // Consistency of the table catalogue and the dataset list, plus spot checks of
 // columns whose details other parts of the system rely on.
 #include "schema/Datasets.h"
+#include "schema/Names.h"
 #include "schema/Schema.h"
 
 #include <QRegularExpression>
@@ -131,6 +132,8 @@ private Q_SLOTS:
     void ownQueriesNameOnlyExistingTables();
     void theTokenCheckCatchesAnUnknownTable();
     void ownQueriesSupplyTheComputedColumns();
+    void namesCompareAsQtFoldsThem_data();
+    void namesCompareAsQtFoldsThem();
     void lookups_data();
     void lookups();
     void packetSizes();
@@ -565,6 +568,32 @@ void TestSchema::ownQueriesSupplyTheComputedColumns()
             }
     }
     QVERIFY(checked > 100);
+}
+
+void TestSchema::namesCompareAsQtFoldsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("ascii");
+    QTest::newRow("same") << "XSKD" << QByteArray("XSKD");
+    QTest::newRow("other case") << "xsKd" << QByteArray("XSKD");
+    QTest::newRow("longer") << "XSKDZB" << QByteArray("XSKD");
+    QTest::newRow("shorter") << "XSK" << QByteArray("XSKD");
+    QTest::newRow("empty") << "" << QByteArray("XSKD");
+    QTest::newRow("both empty") << "" << QByteArray("");
+    QTest::newRow("differs in one letter") << "XSKE" << QByteArray("XSKD");
+    QTest::newRow("underscore and digits") << "jxc_Seq1" << QByteArray("JXC_SEQ1");
+    QTest::newRow("at and bracket beside the letters") << "@[" << QByteArray("`{");
+    QTest::newRow("Kelvin sign") << QString(QChar(0x212A)) << QByteArray("k");
+    QTest::newRow("Chinese") << "品名" << QByteArray("PM");
+}
+
+// The in-place comparison gives what Qt's case-blind comparison gives.
+void TestSchema::namesCompareAsQtFoldsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, ascii);
+    QCOMPARE(sameName(name, ascii.constData()),
+             name.compare(QLatin1StringView(ascii), Qt::CaseInsensitive) == 0);
 }
 
 void TestSchema::lookups_data()
