@@ -1,10 +1,13 @@
 // The server's speed targets: the first packet of a million-row table, in-process
 // and over loopback TCP (measured in the same run), and saving a 20-line document,
-// as SYS and as a clerk whose rights the server checks on every write.
+// as SYS and as a clerk whose rights the server checks on every write. Besides: a
+// login with a password (one Argon2id check at the standard cost, right or wrong),
+// and a connection with its login over loopback, plain and with TLS.
 
 #include "server/net/LocalService.h"
 #include "server/net/RemoteService.h"
 #include "server/net/Server.h"
+#include "server/net/ServerTrust.h"
 #include "server/net/TcpServer.h"
 #include "server/store/Database.h"
 
@@ -27,7 +30,7 @@ struct World {
         core = std::make_unique<net::Server>(net::ServerSettings{.databasePath = path});
         auto db = store::Database::open(path);
         db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
-                 "INSERT INTO DQ (ID, MC) SELECT i, 'district ' || i FROM n");
+                 "INSERT INTO DQ (ID, MC) SELECT i, 'dq' || i FROM n");
         db->exec("INSERT INTO KH (ID, BH, MC, DQID) VALUES (1, 'K1', 'customer', 1)");
         db->exec("INSERT INTO CK (ID, XH, MC) VALUES (1, 1, 'main')");
         db->exec("INSERT INTO HP (ID, BH, PM, HPLBID, HPSXID, JQJ, JJ, JJJ) VALUES (1, 'H1', 'goods', 1, 1, 0, 0, 0)");
@@ -38,6 +41,10 @@ struct World {
                  "('sales', 'mnuDq'), ('sales', 'mnuBbKhXsHz'), ('sales', 'mnuBbHpXsHz'), ('sales', 'mnuBbKhLsz'), "
                  "('sales', 'mnuCqYsk'), ('sales', 'mnuBbYskZb')");
         db->exec("INSERT INTO AppGroupAction (gName, mName, aName, fName) VALUES ('sales', 'mnuKh', 'aDel', 'frmKh')");
+        db->exec("INSERT INTO AppUser (ID, uCode, uName, gName, uPassword) VALUES (3, 'keeper', 'keeper', 'sales', '')");
+        LocalService admin(path);
+        admin.loginAsAdministrator();
+        admin.setPassword(3, QStringLiteral("secret"));
         tcp = std::make_unique<net::TcpServer>(*core);
         tcp->listen(QHostAddress::LocalHost, 0);
     }
@@ -103,6 +110,31 @@ void openOneRow(benchmark::State &state)
     }
 }
 BENCHMARK(openOneRow)->ArgName("clerk")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Arg 0: the right password; 1: a wrong one (the throttle is set aside for the run).
+void loginWithPassword(benchmark::State &state)
+{
+    World &w = World::instance();
+    LocalService s(net::ServerSettings{.databasePath = w.path, .freeLoginFailures = 1 << 30, .freeAddressFailures = 1 << 30});
+    const QString password = state.range(0) ? QStringLiteral("guess") : QStringLiteral("secret");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.login(QStringLiteral("keeper"), password, QStringLiteral("BENCH")).status);
+}
+BENCHMARK(loginWithPassword)->ArgName("wrong")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A workstation's start: connect and log in (no password). Arg 1: TLS, the handshake included.
+void connectAndLogin(benchmark::State &state)
+{
+    World &w = World::instance();
+    auto trust = std::make_shared<ServerTrust>();
+    trust->askNew = [](const QString &, const QString &) { return true; };
+    const ConnectOptions options{state.range(0) ? ConnectOptions::Always : ConnectOptions::Never, trust};
+    for (auto _ : state) {
+        RemoteService s(QStringLiteral("127.0.0.1"), w.tcp->port(), options);
+        benchmark::DoNotOptimize(s.login(QStringLiteral("SYS"), {}, QStringLiteral("BENCH")).status);
+    }
+}
+BENCHMARK(connectAndLogin)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

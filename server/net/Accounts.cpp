@@ -71,7 +71,7 @@ void protectAccounts(store::Database &db)
             "BEGIN SELECT RAISE(ABORT, '不能修改 ''SYS - 管理员'' 的资料!'); END");
 }
 
-void ensureAdministrator(store::Database &db, const QString &initialPassword)
+void ensureAdministrator(store::Database &db, const QString &initialPassword, credentials::HashCost cost)
 {
     const auto hasAdministrator = [&db] {
         Statement count(db, QStringLiteral("SELECT count(*) FROM AppUser WHERE upper(uCode) = 'SYS'"));
@@ -87,22 +87,22 @@ void ensureAdministrator(store::Database &db, const QString &initialPassword)
                                         "VALUES ((SELECT coalesce(max(ID), 0) + 1 FROM AppUser), "
                                         "'SYS', ?1, '', ?2)"));
     insert.bind(1, QStringLiteral("管理员"));
-    insert.bind(2, credentials::make(initialPassword));
+    insert.bind(2, credentials::make(initialPassword, cost));
     insert.run();
     transaction.commit();
 }
 
 LoginResult verifyLogin(store::Database &db, const QString &code, const QString &password,
-                        const QString &computerName)
+                        const QString &computerName, credentials::HashCost cost)
 {
     LoginResult result;
     const std::optional<UserAccount> user = findUser(db, code);
     if (!user) {
-        credentials::verifyNothing(password);
+        credentials::verifyNothing(password, cost);
         result.status = LoginResult::UnknownUser;
         return result;
     }
-    const credentials::Check check = credentials::verify(user->credential, password);
+    const credentials::Check check = credentials::verify(user->credential, password, cost);
     if (!check.matches) {
         result.status = LoginResult::WrongPassword;
         return result;
@@ -110,7 +110,7 @@ LoginResult verifyLogin(store::Database &db, const QString &code, const QString 
 
     store::Transaction transaction(db);
     if (check.needsUpgrade)
-        storePassword(db, user->id, password);
+        storePassword(db, user->id, password, cost);
     const QDateTime now = QDateTime::currentDateTime();
     Statement log(db, QStringLiteral("INSERT INTO AppLog (uName, cName, CZ, RQ, SJ) VALUES (?1, ?2, ?3, ?4, ?5)"));
     log.bind(1, user->name);
@@ -129,10 +129,10 @@ LoginResult verifyLogin(store::Database &db, const QString &code, const QString 
     return result;
 }
 
-void storePassword(store::Database &db, int userId, const QString &password)
+void storePassword(store::Database &db, int userId, const QString &password, credentials::HashCost cost)
 {
     Statement st(db, QStringLiteral("UPDATE AppUser SET uPassword = ?1 WHERE ID = ?2"));
-    st.bind(1, credentials::make(password));
+    st.bind(1, credentials::make(password, cost));
     st.bind(2, qint64(userId));
     if (st.run() == 0)
         throw ServiceError(QStringLiteral("Record not found or changed by another user"));

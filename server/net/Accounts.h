@@ -3,6 +3,7 @@
 // no session's SQL can read or write AppUser.uPassword.
 
 #include "server/api/Service.h"
+#include "server/net/Credentials.h"
 
 #include <optional>
 
@@ -25,14 +26,14 @@ std::optional<UserAccount> findUser(store::Database &db, int id);
 void protectAccounts(store::Database &db);
 
 // Creates SYS ("管理员") with the given initial password when AppUser has no SYS row.
-void ensureAdministrator(store::Database &db, const QString &initialPassword);
+void ensureAdministrator(store::Database &db, const QString &initialPassword, credentials::HashCost cost);
 
 // Verifies a login; on success writes the log-in row of AppLog and, for a clear-text
-// credential, its hash, in one transaction.
+// credential or one weaker than the cost, its hash at the cost, in one transaction.
 LoginResult verifyLogin(store::Database &db, const QString &code, const QString &password,
-                        const QString &computerName);
+                        const QString &computerName, credentials::HashCost cost);
 
-void storePassword(store::Database &db, int userId, const QString &password);
+void storePassword(store::Database &db, int userId, const QString &password, credentials::HashCost cost);
 
 // The ID of the administrator: the row whose code is SYS in any letter case, blanks
 // included (never a trimmed look-alike); 0 when there is none.

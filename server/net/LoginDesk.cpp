@@ -10,9 +10,10 @@ Q_LOGGING_CATEGORY(lcLogin, "jxc.server")
 
 namespace jxc::net {
 
-LoginDesk::LoginDesk(OpenDatabase openDatabase, QString initialAdminPassword, int freeCodeFailures,
-                     int freeAddressFailures, int concurrentChecks)
+LoginDesk::LoginDesk(OpenDatabase openDatabase, QString initialAdminPassword, credentials::HashCost hashCost,
+                     int freeCodeFailures, int freeAddressFailures, int concurrentChecks)
     : m_openDatabase(std::move(openDatabase)), m_initialAdminPassword(std::move(initialAdminPassword)),
+      m_hashCost(hashCost),
       m_throttle(freeCodeFailures, freeAddressFailures), m_workers(std::max(1, concurrentChecks))
 {
 }
@@ -134,8 +135,8 @@ LoginOutcome LoginDesk::run(const Job &job, std::unique_ptr<store::Database> &ow
         if (!job.db && !own)
             own = m_openDatabase();
         store::Database &db = job.db ? *job.db : *own;
-        ensureAdministrator(db, m_initialAdminPassword);
-        outcome.result = verifyLogin(db, r.code, r.password, r.computerName);
+        ensureAdministrator(db, m_initialAdminPassword, m_hashCost);
+        outcome.result = verifyLogin(db, r.code, r.password, r.computerName, m_hashCost);
         outcome.administrator =
             outcome.result.status == LoginResult::Ok && outcome.result.id == administratorId(db);
     } catch (const std::exception &e) {

@@ -5,6 +5,7 @@
 // on TCP hand their attempts in and get the answer later; an in-process session waits.
 
 #include "server/api/Service.h"
+#include "server/net/Credentials.h"
 #include "server/net/LoginThrottle.h"
 
 #include <QSet>
@@ -35,8 +36,8 @@ class LoginDesk {
 public:
     using OpenDatabase = std::function<std::unique_ptr<store::Database>()>;
 
-    LoginDesk(OpenDatabase openDatabase, QString initialAdminPassword, int freeCodeFailures,
-              int freeAddressFailures, int concurrentChecks = 2);
+    LoginDesk(OpenDatabase openDatabase, QString initialAdminPassword, credentials::HashCost hashCost,
+              int freeCodeFailures, int freeAddressFailures, int concurrentChecks = 2);
     ~LoginDesk();
 
     // Checks on db (the caller's connection, idle until this returns) when its turn comes.
@@ -61,6 +62,7 @@ private:
 
     OpenDatabase m_openDatabase;
     QString m_initialAdminPassword;
+    credentials::HashCost m_hashCost;
     LoginThrottle m_throttle;
     int m_workers;
     std::mutex m_mutex;

@@ -11,8 +11,9 @@ namespace jxc::net {
 Server::Server(ServerSettings settings) : m_settings(std::move(settings))
 {
     auto db = openDatabase();
-    ensureAdministrator(*db, m_settings.initialAdminPassword);
+    ensureAdministrator(*db, m_settings.initialAdminPassword, m_settings.passwordHashCost);
     m_desk = std::make_unique<LoginDesk>([this] { return openDatabase(); }, m_settings.initialAdminPassword,
+                                         m_settings.passwordHashCost,
                                          m_settings.freeLoginFailures, m_settings.freeAddressFailures);
 }
 

@@ -18,6 +18,8 @@ class Session;
 struct ServerSettings {
     QString databasePath{};
     QString initialAdminPassword{}; // of SYS when the server has to create it; empty by default
+    // Test programs only: no program takes it from its command line or a file.
+    credentials::HashCost passwordHashCost = credentials::HashCost::Standard;
     int freeLoginFailures = 5;     // failed logins of one user code before attempts slow down
     int freeAddressFailures = 20;  // failed logins from one address before attempts slow down
     int statementTimeoutSeconds = 60; // a call running longer is cancelled and rolled back; 0: no limit

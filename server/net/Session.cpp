@@ -133,7 +133,7 @@ void Session::adopt(const LoginOutcome &outcome)
 
 LoginResult Session::loginAsAdministrator()
 {
-    ensureAdministrator(*m_db, m_server.settings().initialAdminPassword);
+    ensureAdministrator(*m_db, m_server.settings().initialAdminPassword, m_server.settings().passwordHashCost);
     const std::optional<UserAccount> sys = findUser(*m_db, administratorId(*m_db));
     if (!sys)
         throw ServiceError(QStringLiteral("数据库中没有系统管理员 SYS"), ServiceError::Refused);
@@ -153,7 +153,7 @@ void Session::setPassword(int userId, const QString &password)
     requireAdministrator();
     m_limit->run([&] {
         store::Transaction transaction(*m_db);
-        storePassword(*m_db, userId, password);
+        storePassword(*m_db, userId, password, m_server.settings().passwordHashCost);
         transaction.commit();
     });
     qCInfo(lcSession).noquote() << m_peer << m_user->code << "set the password of user" << userId;
@@ -166,10 +166,10 @@ void Session::changePassword(const QString &oldPassword, const QString &newPassw
         const std::optional<UserAccount> me = findUser(*m_db, m_user->id);
         if (!me)
             throw ServiceError(QStringLiteral("Record not found or changed by another user"));
-        if (!credentials::verify(me->credential, oldPassword).matches)
+        if (!credentials::verify(me->credential, oldPassword, m_server.settings().passwordHashCost).matches)
             throw ServiceError(QStringLiteral("原口令输入错误，不能成功修改！"), ServiceError::Refused);
         store::Transaction transaction(*m_db);
-        storePassword(*m_db, me->id, newPassword);
+        storePassword(*m_db, me->id, newPassword, m_server.settings().passwordHashCost);
         transaction.commit();
     });
 }

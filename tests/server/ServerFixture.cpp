@@ -7,20 +7,42 @@
 #include "server/net/TcpServer.h"
 #include "server/store/Database.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace jxc;
 
+namespace {
+
+// An empty database made once per test program; each fixture starts from a copy, which
+// costs a small part of making every table, index and trigger again.
+QString templateDatabase()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("template.db"));
+        store::Database::open(file); // closed at once: the log is folded into the file
+        if (QFile::exists(file + QStringLiteral("-wal")))
+            qFatal("the template database kept its write-ahead log");
+        return file;
+    }();
+    return path;
+}
+
+} // namespace
+
 ServerFixture::ServerFixture(const QString &transport, const QString &initialAdminPassword)
     : m_transport(transport), m_initialPassword(initialAdminPassword)
 {
-    start(net::ServerSettings{.databasePath = databasePath(), .initialAdminPassword = initialAdminPassword});
+    start(net::ServerSettings{.databasePath = databasePath(),
+                              .initialAdminPassword = initialAdminPassword,
+                              .passwordHashCost = credentials::HashCost::Least});
 }
 
 ServerFixture::ServerFixture(const QString &transport, const std::function<void(net::ServerSettings &)> &configure)
     : m_transport(transport)
 {
-    net::ServerSettings settings{.databasePath = databasePath()};
+    net::ServerSettings settings{.databasePath = databasePath(), .passwordHashCost = credentials::HashCost::Least};
     configure(settings);
     m_initialPassword = settings.initialAdminPassword;
     start(settings);
@@ -28,6 +50,8 @@ ServerFixture::ServerFixture(const QString &transport, const std::function<void(
 
 void ServerFixture::start(const net::ServerSettings &settings)
 {
+    if (!QFile::copy(templateDatabase(), databasePath()))
+        qFatal("cannot copy the template database");
     m_core = std::make_unique<net::Server>(settings);
     if (m_transport == u"tcp") {
         m_tcp = std::make_unique<net::TcpServer>(*m_core);

@@ -11,6 +11,7 @@
 namespace jxc::net { class Server; class TcpServer; struct ServerSettings; }
 namespace jxc::store { class Database; }
 
+// Passwords are hashed at the least cost unless a test's settings ask for the standard one.
 class ServerFixture {
 public:
     explicit ServerFixture(const QString &transport, const QString &initialAdminPassword = {});

@@ -304,12 +304,12 @@ void TestLimits::throttled()
     });
     server.exec("INSERT INTO AppUser (ID, uCode, uName, gName, uPassword) VALUES (2, 'clerk', '张三', '', '')");
     auto client = server.connect();
+    QElapsedTimer t; // since the end of the last failure, from which the throttle counts
     for (int i = 0; i < 3; ++i) {
         QVERIFY(client->login(code, "guess", "PC").status != LoginResult::Ok);
+        t.start();
         QCOMPARE(server.connect()->login("clerk", "", "PC").status, LoginResult::Ok);
     }
-    QElapsedTimer t;
-    t.start();
     QVERIFY(client->login(code, "guess", "PC").status != LoginResult::Ok);
     QVERIFY2(t.elapsed() >= 900, qPrintable(QString::number(t.elapsed()))); // 250 ms doubled twice
 }
@@ -338,6 +338,7 @@ void TestLimits::attemptsForOneCodeInTurn()
 void TestLimits::unknownUserAndWrongPasswordAlike()
 {
     ServerFixture server("local", [](net::ServerSettings &s) {
+        s.passwordHashCost = credentials::HashCost::Standard; // the costs compared are the real ones
         s.initialAdminPassword = QStringLiteral("right");
         s.freeLoginFailures = 100;
         s.freeAddressFailures = 100;

@@ -2,7 +2,9 @@
 
 #include "ServerFixture.h"
 
+#include "server/net/Credentials.h"
 #include "server/net/LoginThrottle.h"
+#include "server/net/Server.h"
 
 #include <QTest>
 #include <functional>
@@ -10,6 +12,7 @@
 using namespace jxc;
 
 Q_DECLARE_METATYPE(jxc::LoginResult::Status)
+Q_DECLARE_METATYPE(jxc::credentials::HashCost)
 using ServiceCall = std::function<void(jxc::Service &)>;
 Q_DECLARE_METATYPE(ServiceCall)
 
@@ -36,6 +39,8 @@ private Q_SLOTS:
     void login();
     void clearTextCredentialUpgraded_data() { addTransportRows(); }
     void clearTextCredentialUpgraded();
+    void weakHashUpgraded_data();
+    void weakHashUpgraded();
     void administratorCreated_data() { addTransportRows(); }
     void administratorCreated();
     void administratorKept_data();
@@ -118,6 +123,36 @@ void TestLogin::clearTextCredentialUpgraded()
     QCOMPARE(server.connect()->login("ABC", "Secret", "PC").status, LoginResult::Ok);
     QCOMPARE(server.connect()->login("ABC", "secret", "PC").status, LoginResult::WrongPassword);
     QCOMPARE(server.connect()->login("ABC", stored, "PC").status, LoginResult::WrongPassword);
+}
+
+void TestLogin::weakHashUpgraded_data()
+{
+    using credentials::HashCost;
+    QTest::addColumn<HashCost>("stored");
+    QTest::addColumn<HashCost>("serverCost");
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("a test's hash on a real server") << HashCost::Least << HashCost::Standard << true;
+    QTest::newRow("a real hash on a real server") << HashCost::Standard << HashCost::Standard << false;
+    QTest::newRow("a real hash never weakened") << HashCost::Standard << HashCost::Least << false;
+}
+
+// A hash cheaper than the server's cost is made anew at the next login; a stronger one stays.
+void TestLogin::weakHashUpgraded()
+{
+    QFETCH(credentials::HashCost, stored);
+    QFETCH(credentials::HashCost, serverCost);
+    QFETCH(bool, rewritten);
+    ServerFixture server("local", [&](net::ServerSettings &s) { s.passwordHashCost = serverCost; });
+    server.exec(QStringLiteral("INSERT INTO AppUser (ID, uCode, uName, gName, uPassword) VALUES (2, 'Abc', '张三', '', '%1')")
+                    .arg(credentials::make("Secret", stored)));
+    const QString before = credential(server, "Abc");
+    QCOMPARE(server.connect()->login("abc", "Secret", "PC").status, LoginResult::Ok);
+    const QString after = credential(server, "Abc");
+    QCOMPARE(after != before, rewritten);
+    if (rewritten)
+        QVERIFY2(after.startsWith("$argon2id$v=19$m=65536,t=2,"), qPrintable(after));
+    QCOMPARE(server.connect()->login("abc", "Secret", "PC").status, LoginResult::Ok);
+    QCOMPARE(server.connect()->login("abc", "secret", "PC").status, LoginResult::WrongPassword);
 }
 
 void TestLogin::administratorCreated()
