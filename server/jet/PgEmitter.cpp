@@ -26,6 +26,8 @@ QString parenthesised(const QString &s) { return QLatin1Char('(') + s + QLatin1C
 
 QString PgEmitter::quoteName(const QString &name) const
 {
+    if (name.isEmpty()) // the column of an empty pivot value: PostgreSQL names are never empty
+        return QStringLiteral("\"__empty__\"");
     QString n = name.toLower();
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
@@ -167,7 +169,12 @@ QString PgEmitter::binary(const Expr &e) const
     const bool arithmetic = e.op == QLatin1String("+") || e.op == QLatin1String("-") || e.op == QLatin1String("*");
     if (!arithmetic)
         return comparison(e);
-    const QString text = infix(e, numeric(*e.args[0]), e.op, numeric(*e.args[1]));
+    // Integers compute in 64 bits, as in the SQLite file.
+    auto term = [&](const Expr &a) {
+        return a.type == VType::Integer && a.kind != Expr::Number ? QLatin1Char('(') + operand(a) + QLatin1String(")::int8")
+                                                                   : numeric(a);
+    };
+    const QString text = infix(e, term(*e.args[0]), e.op, term(*e.args[1]));
     // A date moved by a number of days is a date again.
     return e.type == VType::Date ? QLatin1String("jet_date(") + text + QLatin1Char(')') : text;
 }

@@ -74,14 +74,14 @@ void PgConnection::fail(const pg_result *result, const QByteArray &sql) const
 
 PgResult PgConnection::exec(const QByteArray &sql)
 {
-    return check(PQexec(m_conn, sql.constData()), sql);
+    return check(PQexec(m_conn, sql.constData()), {});
 }
 
 PgResult PgConnection::exec(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &params)
 {
     const auto values = pointers(params);
     return check(PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr, values.data(), nullptr, nullptr, 0),
-                 sql);
+                 {});
 }
 
 const PgConnection::Prepared &PgConnection::prepare(const QByteArray &sql)

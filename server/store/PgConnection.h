@@ -48,7 +48,8 @@ public:
 
     pg_conn *handle() const { return m_conn; }
 
-    // Runs text without parameters (several statements allowed); throws on failure.
+    // Runs text without parameters (several statements allowed); throws on failure
+    // (the server's own statements through prepare() name themselves in the error).
     PgResult exec(const QByteArray &sql);
     // Runs one statement with text parameters (nullopt for Null); types left to the server.
     PgResult exec(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &params);

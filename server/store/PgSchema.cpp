@@ -149,7 +149,7 @@ QList<QByteArray> pgHelperObjects()
         "CREATE OR REPLACE FUNCTION jet_val(x text) RETURNS double precision LANGUAGE plpgsql IMMUTABLE "
         "PARALLEL SAFE AS $$ DECLARE s text; m text[]; v bigint := 0; d integer; b integer; BEGIN "
         "IF x IS NULL THEN RETURN NULL; END IF; "
-        "s := translate(x, E' \\t\\n', ''); "
+        "s := translate(x, E' \\t\\n', '') COLLATE \"C\"; "
         "IF upper(left(s, 2)) IN ('&H', '&O') THEN "
         "  b := CASE WHEN upper(left(s, 2)) = '&H' THEN 16 ELSE 8 END; "
         "  FOR i IN 3 .. length(s) LOOP "
@@ -165,7 +165,7 @@ QList<QByteArray> pgHelperObjects()
         "IF m[2] = '' AND coalesce(m[4], '') = '' THEN RETURN 0; END IF; "
         "s := m[1] || CASE WHEN m[2] = '' THEN '0' ELSE m[2] END || CASE WHEN coalesce(m[4], '') = '' THEN '' "
         "ELSE '.' || m[4] END; "
-        "m := regexp_match(substr(translate(x, E' \\t\\n', ''), length(m[0]) + 1), '^[eEdD]([+-]?[0-9]+)'); "
+        "m := regexp_match(substr(translate(x, E' \\t\\n', '') COLLATE \"C\", length(m[0]) + 1), '^[eEdD]([+-]?[0-9]+)'); "
         "IF m IS NOT NULL THEN s := s || 'e' || m[1]; END IF; "
         "BEGIN RETURN CASE WHEN s::double precision = 0 THEN 0 ELSE s::double precision END; "
         "EXCEPTION WHEN numeric_value_out_of_range THEN RETURN NULL; END; END $$",
@@ -181,7 +181,7 @@ QList<QByteArray> pgHelperObjects()
         // that rounds to zero keeps its sign.
         "CREATE OR REPLACE FUNCTION jet_format(x double precision, pattern text) RETURNS text LANGUAGE plpgsql "
         "IMMUTABLE PARALLEL SAFE AS $$ DECLARE d integer; r numeric; BEGIN "
-        "IF pattern !~ '^0(\\.0+)?$' THEN RAISE EXCEPTION 'jet_format: unsupported pattern'; END IF; "
+        "IF pattern COLLATE \"C\" !~ '^0(\\.0+)?$' THEN RAISE EXCEPTION 'jet_format: unsupported pattern'; END IF; "
         "IF x IS NULL THEN RETURN NULL; END IF; "
         "IF x = 'Infinity' OR x = '-Infinity' OR x = 'NaN' THEN RETURN x::text; END IF; "
         "d := greatest(length(pattern) - 2, 0); "
@@ -194,7 +194,7 @@ QList<QByteArray> pgHelperObjects()
         "CREATE OR REPLACE FUNCTION jet_number(x text) RETURNS double precision LANGUAGE plpgsql IMMUTABLE "
         "PARALLEL SAFE AS $$ DECLARE v double precision; BEGIN "
         "IF x IS NULL THEN RETURN NULL; END IF; "
-        "IF btrim(x) ~ '^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN "
+        "IF btrim(x) COLLATE \"C\" ~ '^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN "
         "  BEGIN v := btrim(x)::double precision; RETURN v; "
         "  EXCEPTION WHEN numeric_value_out_of_range THEN NULL; END; END IF; "
         "RAISE EXCEPTION '数据类型不匹配 / Data type mismatch in expression'; END $$",
