@@ -149,8 +149,10 @@ void PgDatabase::rollbackOutermost()
         m_conn->exec("ROLLBACK");
 }
 
-// A transaction in which a statement failed can only roll back (to a savepoint).
-bool PgDatabase::transactionAlive() const { return !m_conn->transactionFailed(); }
+// A transaction in which a statement failed is still there: rolling back to a
+// savepoint recovers it, and its COMMIT rolls it back and says so. Only a lost
+// connection ends it.
+bool PgDatabase::transactionAlive() const { return m_conn->inTransaction(); }
 
 PgConnection &PgDatabase::reader()
 {
