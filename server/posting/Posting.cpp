@@ -244,6 +244,21 @@ QList<CheckDifference> check(store::Database &db, bool repair)
     return diffs;
 }
 
+QList<store::KeptTable> keptTables()
+{
+    return {goodsStartTable(), lineSequenceTable()};
+}
+
+QList<store::KeptColumn> keptColumns()
+{
+    return lineSequenceColumns();
+}
+
+void prepareCopyTarget(store::Database &db)
+{
+    dropLineSequenceTriggers(db);
+}
+
 QList<CheckDifference> checkDatabase(store::Database &db, bool repair)
 {
     QList<CheckDifference> diffs = check(db, repair);
