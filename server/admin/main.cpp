@@ -15,10 +15,10 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"sql", jxc::admin::runSql, "sql --db DATABASE | --server ADDRESS:PORT --user CODE [--password-file FILE]\n"
+    {"sql", jxc::admin::runSql, "sql --db FILE | --server ADDRESS:PORT --user CODE [--password-file FILE]\n"
                               "                              Jet SQL console (statements on standard input)"},
-    {"demo", jxc::admin::runDemo, "demo --db DATABASE [--years N] [--scale S]   create a demo business"},
-    {"check", jxc::admin::runCheck, "check --db DATABASE | --server ADDRESS:PORT --user CODE [--password-file FILE] [--repair]\n"
+    {"demo", jxc::admin::runDemo, "demo --db FILE [--years N] [--scale S]   create a demo business"},
+    {"check", jxc::admin::runCheck, "check --db FILE | --server ADDRESS:PORT --user CODE [--password-file FILE] [--repair]\n"
                                   "                              check stock, costs and balances"},
     {"migrate", jxc::admin::runMigrate, "migrate --from SOURCE --to TARGET [--replace]\n"
                                       "                              copy every table between a database file and PostgreSQL"},
@@ -31,7 +31,7 @@ void printUsage(FILE *to)
     for (const Command &c : kCommands)
         out << "  jxc-admin " << c.usage << "\n";
     out << "  jxc-admin --help | --version\n"
-        << "DATABASE, SOURCE, TARGET: a database file, or a PostgreSQL database as\n"
+        << "SOURCE, TARGET: a database file, or a PostgreSQL database as\n"
         << "  postgresql://user@host:port/dbname or postgresql:///dbname?host=/socket/folder\n"
         << "  (its password from PGPASSFILE or ~/.pgpass, never on the command line)\n";
 }

@@ -86,6 +86,20 @@ private Q_SLOTS:
         QCOMPARE(st->integer(0), 1);
     }
 
+    void postingsRefusePostgres()
+    {
+        if (!testdb::onPostgres())
+            QSKIP("on PostgreSQL only");
+        auto db = store::Database::open(testdb::newDatabaseLocation({}));
+        try {
+            posting::install(*db);
+            QFAIL("postings installed on PostgreSQL");
+        } catch (const ServiceError &e) {
+            QCOMPARE(e.kind(), ServiceError::Refused);
+            QVERIFY2(e.message().contains(QLatin1String("migrate")), qPrintable(e.message()));
+        }
+    }
+
     void targetWithDataIsReplacedOnlyWhenAsked()
     {
         auto source = store::Database::open(m_books);
