@@ -9,6 +9,7 @@
 
 #include "server/jet/Engine.h"
 #include "server/store/Database.h"
+#include "server/store/SqliteDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -72,12 +73,12 @@ QVariant cell(sqlite3_stmt *stmt, int i)
 // Steps a hand-written statement, reading every value as the engine's cursor does.
 qint64 runSql(const QString &sql, QList<Row> *collect = nullptr)
 {
-    sqlite3 *db = data().db->handle();
+    sqlite3 *db = store::sqliteHandle(*data().db);
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        data().db->throwLastError(sql);
+        store::sqlite(*data().db).throwLastError(sql);
     }
     qint64 count = 0;
     QList<Row> rows;
