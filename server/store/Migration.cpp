@@ -193,31 +193,58 @@ TableDigest digestOf(Database &db, const Shape &shape)
     return d;
 }
 
-void copyTable(Database &source, Database &target, const Shape &shape, const MigrationOptions &options)
+// Rows go in batches, one INSERT each: on PostgreSQL a round trip per row would be
+// most of the copy's time.
+constexpr int kBatchRows = 100;
+
+QString insertText(const Database &target, const Shape &shape, int rows)
 {
     QStringList names, marks;
     for (const QString &c : shape.columns) {
         names << quoted(target, c);
         marks << QStringLiteral("?");
     }
+    const QString tuple = QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+    QStringList tuples;
+    for (int r = 0; r < rows; ++r)
+        tuples << tuple;
+    return QLatin1String("INSERT INTO ") + quoted(target, shape.name) + QLatin1String(" (")
+        + names.join(QLatin1String(", ")) + QLatin1String(") VALUES ") + tuples.join(QLatin1String(", "));
+}
+
+void insertBatch(Database &target, const Shape &shape, const QList<QVariantList> &rows)
+{
+    StatementPtr insert = target.statement(insertText(target, shape, int(rows.size())));
+    int n = 0;
+    for (const QVariantList &row : rows)
+        for (const QVariant &v : row)
+            insert->bind(++n, v);
+    insert->run();
+}
+
+void copyTable(Database &source, Database &target, const Shape &shape, const MigrationOptions &options)
+{
     const qint64 total = rowCount(source, shape.name);
     if (options.progress)
         options.progress(shape.name, 0, total);
     if (total == 0)
         return;
-    StatementPtr insert = target.statement(QLatin1String("INSERT INTO ") + quoted(target, shape.name) + QLatin1String(" (")
-                                           + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (")
-                                           + marks.join(QLatin1String(", ")) + QLatin1Char(')'));
     RowReader reader(source, selectAll(source, shape));
+    QList<QVariantList> batch;
     QVariantList row;
     qint64 copied = 0;
     while (reader.next(row)) {
-        for (int i = 0; i < row.size(); ++i)
-            insert->bind(i + 1, row[i]);
-        insert->run();
-        insert->reset();
-        if (++copied % 10000 == 0 && options.progress)
+        batch << row;
+        if (batch.size() < kBatchRows)
+            continue;
+        insertBatch(target, shape, batch);
+        batch.clear();
+        if ((copied += kBatchRows) % 10000 == 0 && options.progress)
             options.progress(shape.name, copied, total);
+    }
+    if (!batch.isEmpty()) {
+        insertBatch(target, shape, batch);
+        copied += batch.size();
     }
     if (options.progress && copied % 10000 != 0)
         options.progress(shape.name, copied, total);
