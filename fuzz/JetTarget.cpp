@@ -1,9 +1,11 @@
 #include "fuzz/Targets.h"
 
 #include "server/jet/Lexer.h"
+#include "server/jet/PgEmitter.h"
 #include "server/jet/SqliteCursor.h"
+#include "server/jet/SqliteEmitter.h"
 #include "server/jet/Translation.h"
-#include "server/store/Database.h"
+#include "server/store/SqliteDatabase.h"
 
 #include <sqlite3.h>
 
@@ -28,7 +30,7 @@ void prepare(const QString &sql)
     static const std::unique_ptr<store::Database> db = store::Database::openInMemory();
     if (sql.isEmpty())
         return;
-    sqlite3_finalize(jet::prepare(*db, sql));
+    sqlite3_finalize(jet::prepare(store::sqlite(*db), sql));
 }
 
 } // namespace
@@ -41,14 +43,16 @@ void runJet(const uint8_t *data, size_t size)
     try {
         switch (data[0] % 3) {
         case 0: {
-            const auto t = jet::translate(text, {}, options());
+            const auto t = jet::translate(text, {}, options(), jet::SqliteEmitter());
             prepare(t->sql);
             prepare(t->pivotSql);
+            // The PostgreSQL spelling of what was accepted: emitted, not run.
+            jet::translate(text, {}, options(), jet::PgEmitter());
             break;
         }
         case 1:
             prepare(jet::translate(QStringLiteral("select K.*, D.MC as aDQMC from KH K inner join DQ D on K.DQID = D.ID"),
-                                   text, options())
+                                   text, options(), jet::SqliteEmitter())
                         ->sql);
             break;
         default:

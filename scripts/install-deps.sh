@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-5compat-dev qt6-translations-l10n qt6-qpa-plugins
   libsqlite3-dev libsodium-dev libicu-dev libxlsxwriter-dev libbenchmark-dev
   libssl-dev libssl3
+  libpq-dev postgresql postgresql-client
   fonts-noto-cjk
 )
 missing=()

@@ -20,14 +20,14 @@ QString jetSalesLines()
            + part.arg(QStringLiteral("'销售退货'"), QStringLiteral("-"), QStringLiteral("XSTH"), kFirst, kLast);
 }
 
-QString handSalesLines()
+QString handSalesLines(const QString &first = kFirstSerial, const QString &last = kLastSerial)
 {
     const QString part = QStringLiteral(
         "select Z.KHID, %1M.SL as SL1, M.DJ, M.NSL from %2ZB Z join %2 M on Z.ID = M.ZBID join KH K on K.ID = Z.KHID "
         "join DQ D on D.ID = K.DQID join HP H on H.ID = M.HPID join HPLB L on L.ID = H.HPLBID "
         "where M.RQ between %3 and %4");
-    return part.arg(QString(), QStringLiteral("XSKD"), kFirstSerial, kLastSerial) + QStringLiteral(" union all ")
-           + part.arg(QStringLiteral("-"), QStringLiteral("XSTH"), kFirstSerial, kLastSerial);
+    return part.arg(QString(), QStringLiteral("XSKD"), first, last) + QStringLiteral(" union all ")
+           + part.arg(QStringLiteral("-"), QStringLiteral("XSTH"), first, last);
 }
 
 ReportPair customerSalesSummary()
@@ -42,6 +42,11 @@ ReportPair customerSalesSummary()
                  "select K.ID, K.BH, K.MC, B.JEA, B.JEB, B.JEA + B.JEB as JEC from KH K join (select KHID, sum(JE) as JEA, sum(JE) as JEB "
                  "from (select KHID, coalesce(jet_round(SL1 * DJ * NSL / 100.0, 2), 0.0) as JE from (")
              + handSalesLines() + QStringLiteral(")) group by KHID) B on K.ID = B.KHID order by K.BH");
+    p.handPostgres = QStringLiteral(
+                         "select K.ID, K.BH, K.MC, B.JEA, B.JEB, B.JEA + B.JEB as JEC from KH K join (select KHID, sum(JE) as JEA, "
+                         "sum(JE) as JEB from (select KHID, round((SL1 * DJ * NSL / 100.0)::numeric, 2)::float8 as JE from (")
+                     + handSalesLines(QStringLiteral("timestamp '%1'").arg(kFirst), QStringLiteral("timestamp '%1'").arg(kLast))
+                     + QStringLiteral(") s) j group by KHID) B on K.ID = B.KHID order by K.BH");
     return p;
 }
 
@@ -133,6 +138,14 @@ ReportPair receivableAgeing()
              + QStringLiteral(" from (select KHID, coalesce(%1 - RQ + 1, 9999) as TS, JE - YSJE as JE1 from XSKDZB "
                               "where XSLX <> 1 and YSJE < JE and (RQ is null or RQ <= %1)) group by KHID) B on K.ID = B.KHID order by K.BH")
                    .arg(kLastSerial);
+    p.handPostgres = QStringLiteral(
+                         "select K.ID, K.BH, K.MC, B.TS1, B.TS2, B.TS3, B.TS4, B.TS5, B.TS6, B.TS7, B.TS8, "
+                         "B.TS1 + B.TS2 + B.TS3 + B.TS4 + B.TS5 + B.TS6 + B.TS7 + B.TS8 as HJ from KH K join (select KHID, ")
+                     + handTerms
+                     + QStringLiteral(" from (select KHID, coalesce(date '%1' - RQ::date + 1, 9999) as TS, JE - YSJE as JE1 "
+                                      "from XSKDZB where XSLX <> 1 and YSJE < JE and (RQ is null or RQ <= timestamp '%1')) a "
+                                      "group by KHID) B on K.ID = B.KHID order by K.BH")
+                           .arg(kLast);
     return p;
 }
 

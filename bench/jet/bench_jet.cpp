@@ -3,6 +3,7 @@
 // 10 µs from the engine's cache. (Run time against hand-written SQL:
 // bench_jet_reports.)
 #include "server/jet/Engine.h"
+#include "server/jet/SqliteEmitter.h"
 #include "server/jet/Translation.h"
 #include "server/store/Database.h"
 
@@ -26,7 +27,7 @@ const QString kLargest = QStringLiteral(
 void translateUncached(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(jxc::jet::translate(kLargest, {}, {}));
+        benchmark::DoNotOptimize(jxc::jet::translate(kLargest, {}, {}, jxc::jet::SqliteEmitter()));
 }
 BENCHMARK(translateUncached)->Unit(benchmark::kMicrosecond);
 

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
-#include <sqlite3.h>
 
 using namespace jxc;
 
@@ -30,16 +29,11 @@ void exec(store::Database &db, const QString &sql) { db.exec(sql.toUtf8().constD
 // One write as the server makes it: a kept statement with bound values.
 void write(store::Database &db, const char *sql, std::initializer_list<qint64> values)
 {
-    sqlite3_stmt *st = db.statements().take(QByteArray(sql));
-    if (!st)
-        db.throwLastError();
+    store::StatementPtr st = db.statement(QString::fromUtf8(sql));
     int i = 0;
     for (qint64 v : values)
-        sqlite3_bind_int64(st, ++i, v);
-    const int rc = sqlite3_step(st);
-    db.statements().give(st);
-    if (rc != SQLITE_DONE)
-        db.throwLastError();
+        st->bind(++i, v);
+    st->run();
 }
 
 int historyLines()

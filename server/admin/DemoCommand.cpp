@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,14 +90,8 @@ int usage()
 
 bool hasBusinessData(store::Database &db)
 {
-    sqlite3_stmt *st = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(db.handle(), "SELECT EXISTS (SELECT 1 FROM HP) OR EXISTS (SELECT 1 FROM KH)", -1, &st,
-                           nullptr) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW)
-        found = sqlite3_column_int(st, 0) != 0;
-    sqlite3_finalize(st);
-    return found;
+    auto st = db.statement(QStringLiteral("SELECT EXISTS (SELECT 1 FROM HP) OR EXISTS (SELECT 1 FROM KH)"));
+    return st->next() && st->integer(0) != 0;
 }
 
 } // namespace
@@ -144,8 +137,8 @@ int runDemo(const QStringList &args)
                 << " already holds business data; demo data goes into a new database only.)\n";
             return 1;
         }
-        // Demo data can be made again: a power cut may lose the last transactions, not the file.
-        db->exec("PRAGMA synchronous = NORMAL");
+        // Demo data can be made again: a power cut may lose the last transactions, not the database.
+        db->exec(db->backend() == store::Backend::Sqlite ? "PRAGMA synchronous = NORMAL" : "SET synchronous_commit = off");
         posting::install(*db); // every document posts stock and balances as the server's writes do
         jet::Engine engine(*db);
         EngineWriter writer(*db, engine);

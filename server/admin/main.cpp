@@ -20,6 +20,8 @@ const Command kCommands[] = {
     {"demo", jxc::admin::runDemo, "demo --db FILE [--years N] [--scale S]   create a demo business"},
     {"check", jxc::admin::runCheck, "check --db FILE | --server ADDRESS:PORT --user CODE [--password-file FILE] [--repair]\n"
                                   "                              check stock, costs and balances"},
+    {"migrate", jxc::admin::runMigrate, "migrate --from SOURCE --to TARGET [--replace]\n"
+                                      "                              copy every table between a database file and PostgreSQL"},
 };
 
 void printUsage(FILE *to)
@@ -28,7 +30,10 @@ void printUsage(FILE *to)
     out << "usage: jxc-admin COMMAND [options]\n";
     for (const Command &c : kCommands)
         out << "  jxc-admin " << c.usage << "\n";
-    out << "  jxc-admin --help | --version\n";
+    out << "  jxc-admin --help | --version\n"
+        << "SOURCE, TARGET: a database file, or a PostgreSQL database as\n"
+        << "  postgresql://user@host:port/dbname or postgresql:///dbname?host=/socket/folder\n"
+        << "  (its password from PGPASSFILE or ~/.pgpass, never on the command line)\n";
 }
 
 int usage()

@@ -6,15 +6,18 @@
 #include "server/jet/Errors.h"
 #include "server/jet/Lowering.h"
 #include "server/jet/Parser.h"
+#include "server/jet/PgCursor.h"
+#include "server/jet/PgEmitter.h"
 #include "server/jet/SqliteCursor.h"
 #include "server/jet/SqliteEmitter.h"
 #include "server/jet/Transform.h"
 #include "server/jet/Translation.h"
-#include "server/store/Database.h"
-#include "server/store/SqliteErrors.h"
+#include "server/store/PgDatabase.h"
+#include "server/store/SqliteDatabase.h"
 
 #include <QHash>
 #include <QMutex>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace jxc::jet {
@@ -37,10 +40,10 @@ QString shortestNumber(double v)
     return s;
 }
 
-PivotValue pivotValue(sqlite3_stmt *stmt, VType type)
+// A pivot value (read as a value of its Jet type) as a literal and a column title.
+PivotValue pivotValue(const QVariant &value, VType type)
 {
     PivotValue v;
-    const QVariant value = SqliteCursor::value(stmt, 0, Binder::jetType(type));
     if (!value.isValid()) {
         v.literal = std::make_shared<Expr>(Expr::NullLit);
         v.title = QStringLiteral("<>");
@@ -78,11 +81,103 @@ PivotValue pivotValue(sqlite3_stmt *stmt, VType type)
     return v;
 }
 
+// What differs between the back ends: the emitter, how rows are read, how a write runs.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const Emitter &emitter() const = 0;
+    virtual std::unique_ptr<Cursor> open(const QString &sql, QList<ColumnMeta> columns) = 0;
+    // The values of a one-column query, each of the Jet type.
+    virtual QList<QVariant> column(const QString &sql, schema::Type type) = 0;
+    virtual int execute(const QString &sql) = 0;
+    // A write with parameters, on a statement the connection keeps for the next one like it.
+    int execute(store::Database &db, const QString &sql, const std::vector<QVariant> &params)
+    {
+        store::StatementPtr st = db.statement(sql);
+        for (size_t i = 0; i < params.size(); ++i)
+            st->bind(int(i) + 1, params[i]);
+        return st->run();
+    }
+};
+
+class SqliteBackend final : public Backend {
+public:
+    explicit SqliteBackend(store::SqliteDatabase &db) : m_db(db) { registerEngineFunctions(db.handle()); }
+    const Emitter &emitter() const override { return m_emitter; }
+    std::unique_ptr<Cursor> open(const QString &sql, QList<ColumnMeta> columns) override
+    {
+        return std::make_unique<SqliteCursor>(m_db, prepare(m_db, sql), std::move(columns));
+    }
+    QList<QVariant> column(const QString &sql, schema::Type type) override
+    {
+        QList<QVariant> out;
+        StatementGuard q{prepare(m_db, sql)};
+        for (;;) {
+            const int rc = sqlite3_step(q.stmt);
+            if (rc == SQLITE_DONE)
+                return out;
+            if (rc != SQLITE_ROW)
+                m_db.throwLastError();
+            out << SqliteCursor::value(q.stmt, 0, type);
+        }
+    }
+    int execute(const QString &sql) override
+    {
+        StatementGuard guard{prepare(m_db, sql)};
+        if (sqlite3_step(guard.stmt) != SQLITE_DONE)
+            m_db.throwLastError();
+        return sqlite3_changes(m_db.handle());
+    }
+
+private:
+    store::SqliteDatabase &m_db;
+    SqliteEmitter m_emitter;
+};
+
+class PgBackend final : public Backend {
+public:
+    explicit PgBackend(store::PgDatabase &db) : m_db(db) {}
+    const Emitter &emitter() const override { return m_emitter; }
+    std::unique_ptr<Cursor> open(const QString &sql, QList<ColumnMeta> columns) override
+    {
+        return std::make_unique<PgCursor>(m_db.openCursor(sql.toUtf8()), std::move(columns));
+    }
+    QList<QVariant> column(const QString &sql, schema::Type type) override
+    {
+        QList<QVariant> out;
+        store::PgResult r = m_db.connection().exec(sql.toUtf8());
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            out << (PQgetisnull(r.get(), i, 0) ? QVariant()
+                                               : PgCursor::value(PQgetvalue(r.get(), i, 0), PQgetlength(r.get(), i, 0),
+                                                                 PQftype(r.get(), 0), type));
+        return out;
+    }
+    int execute(const QString &sql) override
+    {
+        store::PgResult r = m_db.connection().exec(sql.toUtf8());
+        const int changed = std::atoi(PQcmdTuples(r.get()));
+        m_db.setChanges(changed);
+        return changed;
+    }
+
+private:
+    store::PgDatabase &m_db;
+    PgEmitter m_emitter;
+};
+
+std::unique_ptr<Backend> backendFor(store::Database &db)
+{
+    if (db.backend() == store::Backend::Postgres)
+        return std::make_unique<PgBackend>(static_cast<store::PgDatabase &>(db));
+    return std::make_unique<SqliteBackend>(static_cast<store::SqliteDatabase &>(db));
+}
+
 } // namespace
 
 struct Engine::Impl {
     store::Database &db;
     EngineOptions options;
+    std::unique_ptr<Backend> backend;
     QMutex mutex;
     QHash<QString, std::shared_ptr<const Translation>> cache;
 
@@ -95,7 +190,7 @@ struct Engine::Impl {
             if (it != cache.constEnd())
                 return it.value();
         }
-        auto t = translate(text, filter, options);
+        auto t = translate(text, filter, options, backend->emitter());
         QMutexLocker lock(&mutex);
         if (cache.size() >= kCacheLimit)
             cache.clear();
@@ -107,19 +202,10 @@ struct Engine::Impl {
     {
         const Statement &st = *t.statement;
         std::vector<PivotValue> values;
-        {
-            StatementGuard phase1{prepare(db, t.pivotSql)};
-            for (;;) {
-                const int rc = sqlite3_step(phase1.stmt);
-                if (rc == SQLITE_DONE)
-                    break;
-                if (rc != SQLITE_ROW)
-                    db.throwLastError();
-                values.push_back(pivotValue(phase1.stmt, st.pivot->type));
-            }
-        }
+        for (const QVariant &v : backend->column(t.pivotSql, Binder::jetType(st.pivot->type)))
+            values.push_back(pivotValue(v, st.pivot->type));
         QueryPtr crosstab = crosstabQuery(st, values);
-        SqliteEmitter emitter;
+        const Emitter &emitter = backend->emitter();
         QString sql;
         if (t.filter.isEmpty()) {
             sql = emitter.query(*crosstab);
@@ -129,46 +215,13 @@ struct Engine::Impl {
             lowerCondition(condition);
             sql = emitter.filtered(*crosstab, *condition, QStringLiteral("F"));
         }
-        return std::make_unique<SqliteCursor>(db, prepare(db, sql), columnMetas(crosstab->columns));
+        return backend->open(sql, columnMetas(crosstab->columns));
     }
 };
 
-namespace {
-
-// A write with parameters, on a statement the connection keeps for the next one like it.
-int runKept(store::Database &db, const Translation &t)
+Engine::Engine(store::Database &db, EngineOptions options)
+    : d(new Impl{db, std::move(options), backendFor(db), {}, {}})
 {
-    sqlite3_stmt *st = db.statements().take(t.sql.toUtf8());
-    if (!st)
-        db.throwLastError();
-    for (size_t i = 0; i < t.params.size(); ++i) {
-        const QVariant &v = t.params[i];
-        const int n = int(i) + 1;
-        if (v.typeId() == QMetaType::LongLong)
-            sqlite3_bind_int64(st, n, v.toLongLong());
-        else if (v.typeId() == QMetaType::Double)
-            sqlite3_bind_double(st, n, v.toDouble());
-        else {
-            const QByteArray utf8 = v.toString().toUtf8();
-            sqlite3_bind_text(st, n, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
-    }
-    const int rc = sqlite3_step(st);
-    const int changes = sqlite3_changes(db.handle());
-    if (rc != SQLITE_DONE) {
-        const ServiceError error = store::lastError(db.handle()); // before the reset of give()
-        db.statements().give(st);
-        throw error;
-    }
-    db.statements().give(st);
-    return changes;
-}
-
-} // namespace
-
-Engine::Engine(store::Database &db, EngineOptions options) : d(new Impl{db, std::move(options), {}, {}})
-{
-    registerEngineFunctions(db.handle());
 }
 
 Engine::~Engine() = default;
@@ -180,7 +233,7 @@ std::unique_ptr<Cursor> Engine::query(const QString &jetSql, const QString &filt
         return d->runTransform(*t);
     if (t->info.kind != StatementInfo::Select)
         fail(0, QStringLiteral("此语句不返回记录，应当执行而不是打开"), QStringLiteral("Cannot open an action query"));
-    return std::make_unique<SqliteCursor>(d->db, prepare(d->db, t->sql), columnMetas(t->columns));
+    return d->backend->open(t->sql, columnMetas(t->columns));
 }
 
 int Engine::execute(const QString &jetSql)
@@ -189,12 +242,8 @@ int Engine::execute(const QString &jetSql)
     if (t->info.kind == StatementInfo::Select || t->info.kind == StatementInfo::Transform)
         fail(0, QStringLiteral("查询语句应当打开而不是执行"), QStringLiteral("Cannot execute a select query"));
     if (!t->params.empty())
-        return runKept(d->db, *t);
-    StatementGuard guard{prepare(d->db, t->sql)};
-    const int rc = sqlite3_step(guard.stmt);
-    if (rc != SQLITE_DONE)
-        d->db.throwLastError();
-    return sqlite3_changes(d->db.handle());
+        return d->backend->execute(d->db, t->sql, t->params);
+    return d->backend->execute(t->sql);
 }
 
 StatementInfo Engine::analyse(const QString &jetSql)

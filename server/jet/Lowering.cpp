@@ -1,5 +1,6 @@
 #include "server/jet/Lowering.h"
 
+#include "server/jet/Binder.h"
 #include "server/jet/DateSerial.h"
 #include "server/jet/Errors.h"
 
@@ -476,19 +477,7 @@ void lowerStatement(Statement &st)
     if (!st.target)
         return;
     // Values written into a column take the column's type.
-    auto columnType = [&](const QString &name) {
-        const schema::Column *c = st.target->column(name);
-        switch (c->type) {
-        case schema::Type::Text:
-        case schema::Type::Memo: return VType::Text;
-        case schema::Type::Integer:
-        case schema::Type::SmallInt: return VType::Integer;
-        case schema::Type::Double: return VType::Double;
-        case schema::Type::Date: return VType::Date;
-        case schema::Type::YesNo: return VType::YesNo;
-        }
-        return VType::Text;
-    };
+    auto columnType = [&](const QString &name) { return Binder::valueType(st.target->column(name)->type); };
     for (size_t i = 0; i < st.values.size() && i < st.columns.size(); ++i)
         convertLiteral(*st.values[i], columnType(st.columns[i]));
     if (st.kind == Statement::Insert && st.query && st.query->branches.size() == 1) {

@@ -2,14 +2,14 @@
 
 #include "server/jet/DateSerial.h"
 #include "server/jet/Errors.h"
-#include "server/store/Database.h"
+#include "server/store/SqliteDatabase.h"
 
 #include <sqlite3.h>
 #include <cmath>
 
 namespace jxc::jet {
 
-sqlite3_stmt *prepare(store::Database &db, const QString &sql)
+sqlite3_stmt *prepare(store::SqliteDatabase &db, const QString &sql)
 {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
@@ -23,7 +23,7 @@ sqlite3_stmt *prepare(store::Database &db, const QString &sql)
     return stmt;
 }
 
-SqliteCursor::SqliteCursor(store::Database &db, sqlite3_stmt *stmt, QList<ColumnMeta> columns)
+SqliteCursor::SqliteCursor(store::SqliteDatabase &db, sqlite3_stmt *stmt, QList<ColumnMeta> columns)
     : m_db(db), m_stmt(stmt), m_columns(std::move(columns))
 {
 }

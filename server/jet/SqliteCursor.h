@@ -7,12 +7,14 @@
 
 struct sqlite3_stmt;
 
+namespace jxc::store { class SqliteDatabase; }
+
 namespace jxc::jet {
 
 class SqliteCursor : public Cursor {
 public:
     // Takes ownership of stmt.
-    SqliteCursor(store::Database &db, sqlite3_stmt *stmt, QList<ColumnMeta> columns);
+    SqliteCursor(store::SqliteDatabase &db, sqlite3_stmt *stmt, QList<ColumnMeta> columns);
     ~SqliteCursor() override;
 
     const QList<ColumnMeta> &columns() const override { return m_columns; }
@@ -23,7 +25,7 @@ public:
     static void send(sqlite3_stmt *stmt, int column, schema::Type type, RowSink &sink);
 
 private:
-    store::Database &m_db;
+    store::SqliteDatabase &m_db;
     sqlite3_stmt *m_stmt;
     QList<ColumnMeta> m_columns;
     bool m_done = false;
@@ -34,6 +36,6 @@ private:
 };
 
 // Prepares emitted SQL; a failure is reported like any database error.
-sqlite3_stmt *prepare(store::Database &db, const QString &sql);
+sqlite3_stmt *prepare(store::SqliteDatabase &db, const QString &sql);
 
 } // namespace jxc::jet

@@ -1,41 +1,30 @@
 #pragma once
+// The statement as SQLite text. Dates are serial numbers in the store, so date
+// literals print as numbers and date arithmetic stands as written; the store
+// supplies jet_round, jet_format and jet_val, the engine jet_single, jet_divide,
+// jet_number and jet_like_text (EngineFunctions.h).
 
-#include <QVariant>
-#include <vector>
-// Prints a bound, lowered statement as SQLite text. Dates are serial numbers
-// in the store, so date literals print as numbers and date arithmetic stands
-// as written; the store supplies jet_round, jet_format and jet_val, the engine
-// jet_single, jet_divide, jet_number and jet_like_text (EngineFunctions.h).
-
-#include "server/jet/Ast.h"
+#include "server/jet/Emitter.h"
 
 namespace jxc::jet {
 
-class SqliteEmitter {
+class SqliteEmitter final : public Emitter {
 public:
-    QString statement(const Statement &st) const;
-    // The same, with the plain literals of an INSERT ... VALUES as parameters (?)
-    // whose values go to params in order: inserts that differ only in their values
-    // share one prepared statement, which also compiles the table's triggers.
-    QString statement(const Statement &st, std::vector<QVariant> &params) const;
-    QString query(const Query &q) const;
-    // The query's rows that satisfy condition (bound over its output columns as
-    // filterAlias), in the query's own order.
-    QString filtered(const Query &q, const Expr &condition, const QString &filterAlias) const;
-    QString expr(const Expr &e) const;
+    QString filtered(const Query &q, const Expr &condition, const QString &filterAlias) const override;
+    QString quoteName(const QString &name) const override;
 
-    static QString quoteName(const QString &name);
-    static QString quoteText(const QString &text);
+protected:
+    QString select(const Select &s) const override;
+    QString unionBranch(const Select &s) const override;
+    QString number(double v, bool integer) const override;
+    QString divide(const Expr &e) const override;
+    QString like(const Expr &e) const override;
+    QString subquery(const Expr &e) const override;
+    QString round(const Expr &e) const override;
+    QString call(const Expr &e) const override;
 
 private:
-    QString select(const Select &s) const;
     QString guardedSubquery(const Query &q) const;
-    QString core(const Select &s, const QString &extraItems) const;
-    QString from(const Select &s) const;
-    QString call(const Expr &e) const;
-    QString operand(const Expr &e) const;
-    static int precedence(const Expr &e);
-    static QString number(double v, bool integer);
 };
 
 } // namespace jxc::jet

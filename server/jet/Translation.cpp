@@ -4,13 +4,13 @@
 #include "server/jet/Errors.h"
 #include "server/jet/Lowering.h"
 #include "server/jet/Parser.h"
-#include "server/jet/SqliteEmitter.h"
+#include "server/jet/Emitter.h"
 #include "server/jet/Transform.h"
 
 namespace jxc::jet {
 
 std::shared_ptr<const Translation> translate(const QString &jetSql, const QString &filter,
-                                             const EngineOptions &options)
+                                             const EngineOptions &options, const Emitter &emitter)
 {
     auto t = std::make_shared<Translation>();
     std::shared_ptr<Statement> st = parseStatement(jetSql);
@@ -31,7 +31,6 @@ std::shared_ptr<const Translation> translate(const QString &jetSql, const QStrin
     lowerStatement(*st);
     t->statement = st;
 
-    SqliteEmitter emitter;
     if (st->kind == Statement::Transform) {
         t->filter = filter.trimmed();
         t->pivotSql = emitter.query(*pivotValuesQuery(*st));

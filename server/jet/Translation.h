@@ -17,8 +17,9 @@ struct Translation {
     QString filter;                       // Transform: applied after phase 2
 };
 
+class Emitter;
 std::shared_ptr<const Translation> translate(const QString &jetSql, const QString &filter,
-                                             const EngineOptions &options);
+                                             const EngineOptions &options, const Emitter &emitter);
 
 // Column metadata for the client.
 QList<ColumnMeta> columnMetas(const std::vector<OutColumn> &columns);

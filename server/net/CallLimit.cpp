@@ -1,7 +1,7 @@
 #include "server/net/CallLimit.h"
 
 #include "server/api/Service.h"
-#include "server/store/Database.h"
+#include "server/store/SqliteDatabase.h"
 
 #include <sqlite3.h>
 #include <thread>
@@ -24,7 +24,7 @@ int progress(void *self)
 int busy(void *self, int attempts)
 {
     const auto waited = kBusyPoll * attempts;
-    if (waited >= std::chrono::milliseconds(store::Database::kBusyTimeoutMs)
+    if (waited >= std::chrono::milliseconds(store::SqliteDatabase::kBusyTimeoutMs)
         || !static_cast<CallLimit *>(self)->mayContinue())
         return 0;
     std::this_thread::sleep_for(kBusyPoll);
@@ -35,14 +35,14 @@ int busy(void *self, int attempts)
 
 CallLimit::CallLimit(store::Database &db, std::chrono::milliseconds limit) : m_db(db), m_limit(limit)
 {
-    sqlite3_progress_handler(m_db.handle(), kProgressSteps, progress, this);
-    sqlite3_busy_handler(m_db.handle(), busy, this);
+    sqlite3_progress_handler(store::sqliteHandle(m_db), kProgressSteps, progress, this);
+    sqlite3_busy_handler(store::sqliteHandle(m_db), busy, this);
 }
 
 CallLimit::~CallLimit()
 {
-    sqlite3_progress_handler(m_db.handle(), 0, nullptr, nullptr);
-    sqlite3_busy_timeout(m_db.handle(), store::Database::kBusyTimeoutMs);
+    sqlite3_progress_handler(store::sqliteHandle(m_db), 0, nullptr, nullptr);
+    sqlite3_busy_timeout(store::sqliteHandle(m_db), store::SqliteDatabase::kBusyTimeoutMs);
 }
 
 bool CallLimit::mayContinue() const

@@ -3,7 +3,7 @@
 #include "schema/Schema.h"
 #include "server/api/Service.h"
 #include "server/net/SqlValues.h"
-#include "server/store/Database.h"
+#include "server/store/SqliteDatabase.h"
 
 #include <QLoggingCategory>
 #include <optional>
@@ -188,7 +188,7 @@ QString refusalText(const QString &table)
 
 Rights::Rights(store::Database &db) : m_db(db)
 {
-    registerFunctions(db.handle(), this);
+    registerFunctions(store::sqliteHandle(db), this);
     int n = 0;
     for (const RowCheck &c : rowChecks()) {
         const QString sql = QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS jxc_rights_%1 BEFORE %2 ON main.%3 "
@@ -201,7 +201,7 @@ Rights::Rights(store::Database &db) : m_db(db)
 
 Rights::~Rights()
 {
-    registerFunctions(m_db.handle(), nullptr);
+    registerFunctions(store::sqliteHandle(m_db), nullptr);
 }
 
 void Rights::setUser(int userId, bool administrator, const QString &who)

@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QTimeZone>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace jxc::net {
 
@@ -152,76 +151,38 @@ QVariant toStored(const QVariant &value, const schema::Table &table, const schem
     return value;
 }
 
-Statement::Statement(store::Database &db, const QString &sql) : m_db(db)
-{
-    m_stmt = db.statements().take(sql.toUtf8());
-    if (!m_stmt)
-        db.throwLastError();
-}
+Statement::Statement(store::Database &db, const QString &sql) : m_stmt(db.statement(sql)) {}
 
-Statement::~Statement()
-{
-    m_db.statements().give(m_stmt);
-}
+Statement::~Statement() = default;
 
 void Statement::bind(int index, const QVariant &v)
 {
-    int rc = SQLITE_OK;
-    switch (v.typeId()) {
-    case QMetaType::UnknownType: rc = sqlite3_bind_null(m_stmt, index); break;
-    case QMetaType::Bool: rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? 1 : 0); break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong()); break;
-    case QMetaType::Double:
-    case QMetaType::Float: rc = sqlite3_bind_double(m_stmt, index, v.toDouble()); break;
-    default: {
-        const QByteArray utf8 = v.toString().toUtf8();
-        rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    }
-    if (rc != SQLITE_OK)
-        m_db.throwLastError();
+    m_stmt->bind(index, v);
 }
 
 bool Statement::step()
 {
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    m_db.throwLastError();
+    return m_stmt->next();
 }
 
 int Statement::run()
 {
-    while (step()) {
-    }
-    return sqlite3_changes(m_db.handle());
+    return m_stmt->run();
 }
 
 void Statement::reset()
 {
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
+    m_stmt->reset();
 }
 
 QVariant Statement::column(int i) const
 {
-    switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_stmt, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
-    default: return text(i);
-    }
+    return m_stmt->value(i);
 }
 
 QString Statement::text(int i) const
 {
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)) : QString();
+    return m_stmt->text(i);
 }
 
 } // namespace jxc::net

@@ -1,15 +1,13 @@
 #pragma once
-// Parameterised SQLite statements for the server's own writes (login, log rows,
-// change logs), and the conversion of wire values to stored values by column type.
+// Parameterised statements for the server's own writes (login, log rows, change
+// logs), and the conversion of wire values to stored values by column type.
 
 #include "schema/Schema.h"
 #include "server/api/Service.h"
+#include "server/store/Statement.h"
 
 #include <QString>
 #include <QVariant>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace jxc::store { class Database; }
 
@@ -44,8 +42,7 @@ public:
     QString text(int index) const;
 
 private:
-    store::Database &m_db;
-    sqlite3_stmt *m_stmt = nullptr;
+    store::StatementPtr m_stmt;
 };
 
 } // namespace jxc::net

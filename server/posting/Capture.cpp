@@ -3,6 +3,7 @@
 #include "schema/Schema.h"
 #include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
+#include "server/store/SqliteDatabase.h"
 
 #include <QHash>
 #include <QStringList>
@@ -31,7 +32,7 @@ CaptureSwitch *switchOf(store::Database &db)
     static std::mutex lock;
     static QHash<sqlite3 *, CaptureSwitch *> switches;
     std::lock_guard<std::mutex> guard(lock);
-    CaptureSwitch *&s = switches[db.handle()];
+    CaptureSwitch *&s = switches[store::sqliteHandle(db)];
     if (!s)
         s = new CaptureSwitch; // one per connection; connections are few and long-lived
     return s;
@@ -238,10 +239,10 @@ bool installCapture(store::Database &db)
         return false;
     CaptureSwitch *s = switchOf(db);
     s->on = true;
-    if (sqlite3_create_function_v2(db.handle(), "jxc_capturing", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, s, capturingFunction, nullptr,
+    if (sqlite3_create_function_v2(store::sqliteHandle(db), "jxc_capturing", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, s, capturingFunction, nullptr,
                                    nullptr, nullptr)
         != SQLITE_OK)
-        db.throwLastError(QStringLiteral("jxc_capturing"));
+        store::sqlite(db).throwLastError(QStringLiteral("jxc_capturing"));
     run(db, QStringLiteral("CREATE TEMP TABLE jxc_touched (what INTEGER NOT NULL, a INTEGER, b INTEGER)"));
     // A header's trigger looks up the lines added before it: keep that a lookup in a large transaction.
     run(db, QStringLiteral("CREATE INDEX temp.jxc_touched_key ON jxc_touched (what, a, b)"));

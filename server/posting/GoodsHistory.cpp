@@ -54,11 +54,18 @@ CostEvent costEventAt(const Sql &q, bool setPrice)
     return {postingKeyAt(q, 7), q.real(2), q.real(3), q.real(6), setPrice, q.integer(5) != 0};
 }
 
-void createGoodsTables(store::Database &db)
+store::KeptTable goodsStartTable()
 {
     // Starting values entered before the goods had documents.
-    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_start "
-                           "(HPID INTEGER PRIMARY KEY, JQJ REAL, JJ REAL, JJJ REAL)"));
+    return {QStringLiteral("jxc_goods_start"),
+            {QStringLiteral("HPID"), QStringLiteral("JQJ"), QStringLiteral("JJ"), QStringLiteral("JJJ")},
+            QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_start "
+                           "(HPID INTEGER PRIMARY KEY, JQJ DOUBLE PRECISION, JJ DOUBLE PRECISION, JJJ DOUBLE PRECISION)")};
+}
+
+void createGoodsTables(store::Database &db)
+{
+    run(db, goodsStartTable().definition);
     // The running figures after each goods' last cost event (D, SEQ, HH, PART; Null when
     // none). An earlier layout is dropped: every goods then replays once.
     run(db, QStringLiteral("DROP TABLE IF EXISTS jxc_goods_replay"));

@@ -5,6 +5,7 @@
 // continues instead of replaying the whole history.
 
 #include "server/store/Database.h"
+#include "server/store/Migration.h"
 
 #include <QList>
 #include <QString>
@@ -58,6 +59,8 @@ CostEvent costEventAt(const Sql &q, bool setPrice);
 
 // The stored state after each goods' last event (internal table jxc_goods_cost).
 void createGoodsTables(store::Database &db);
+// The table of the goods' starting values: data no document holds.
+store::KeptTable goodsStartTable();
 std::optional<CostState> storedState(Sql &select, qint64 goods); // select: see stateQuery()
 QString stateQuery();                                             // one parameter: HPID
 void storeState(Sql &upsert, qint64 goods, const CostState &s);  // upsert: see storeStateQuery()

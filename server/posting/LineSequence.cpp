@@ -64,26 +64,60 @@ void numberStoredLines(store::Database &db, const std::vector<LineTable> &tables
     run(db, QStringLiteral("DROP TABLE temp.jxc_numbering"));
 }
 
+
+// Numbers each inserted line from the counter.
+void createTriggers(store::Database &db, const std::vector<LineTable> &tables)
+{
+    for (const LineTable &t : tables)
+        run(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS jxc_seq_%1 AFTER INSERT ON %1 BEGIN "
+                               "UPDATE jxc_line_seq SET n = n + 1; "
+                               "UPDATE %1 SET %2 = (SELECT n FROM jxc_line_seq) WHERE rowid = NEW.rowid; END")
+                    .arg(t.lines, QString::fromLatin1(kSequenceColumn)));
+}
+
 } // namespace
+
+store::KeptTable lineSequenceTable()
+{
+    return {QStringLiteral("jxc_line_seq"), {QStringLiteral("n")},
+            QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_line_seq (n INTEGER NOT NULL)")};
+}
+
+QList<store::KeptColumn> lineSequenceColumns()
+{
+    QList<store::KeptColumn> out;
+    for (const LineTable &t : lineTables())
+        out.append({t.lines, QString::fromLatin1(kSequenceColumn)});
+    return out;
+}
+
+void dropLineSequenceTriggers(store::Database &db)
+{
+    if (db.backend() != store::Backend::Sqlite)
+        return;
+    for (const LineTable &t : lineTables())
+        run(db, QStringLiteral("DROP TRIGGER IF EXISTS jxc_seq_%1").arg(t.lines));
+}
 
 void installLineSequence(store::Database &db)
 {
-    if (hasSequence(db))
+    if (hasSequence(db)) {
+        // A copy of another database has the sequence but no triggers of this file yet.
+        if (db.backend() == store::Backend::Sqlite && !scalar(db, QStringLiteral(
+                "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND name LIKE 'jxc\\_seq\\_%' ESCAPE '\\'")).toInt())
+            createTriggers(db, lineTables());
         return;
+    }
     store::Transaction transaction(db);
     if (hasSequence(db))
         return; // another connection gave it meanwhile
     const std::vector<LineTable> tables = lineTables();
-    run(db, QStringLiteral("CREATE TABLE jxc_line_seq (n INTEGER NOT NULL)"));
+    run(db, lineSequenceTable().definition);
     for (const LineTable &t : tables)
         if (!hasColumn(db, t.lines, kSequenceColumn))
             run(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(t.lines, QString::fromLatin1(kSequenceColumn)));
     numberStoredLines(db, tables);
-    for (const LineTable &t : tables)
-        run(db, QStringLiteral("CREATE TRIGGER jxc_seq_%1 AFTER INSERT ON %1 BEGIN "
-                               "UPDATE jxc_line_seq SET n = n + 1; "
-                               "UPDATE %1 SET %2 = (SELECT n FROM jxc_line_seq) WHERE rowid = NEW.rowid; END")
-                    .arg(t.lines, QString::fromLatin1(kSequenceColumn)));
+    createTriggers(db, tables);
     // Positions kept after each goods' last event were row numbers of single tables.
     run(db, QStringLiteral("DROP TABLE IF EXISTS jxc_goods_cost"));
     transaction.commit();

@@ -8,6 +8,7 @@
 // SQL nor change logs can read or write it.
 
 #include "server/store/Database.h"
+#include "server/store/Migration.h"
 
 namespace jxc::posting {
 
@@ -17,7 +18,15 @@ inline constexpr const char *kSequenceColumn = "jxc_seq";
 // triggers, and a number for every line already stored, in the order the postings
 // followed before (date, the line's row number within its table, line number, rule).
 // Goods figures continued from positions of that older order are dropped, so each
-// goods replays once. Does nothing on a file that has it.
+// goods replays once. On a file that has it (also one copied from another database)
+// it only makes sure of the triggers.
 void installLineSequence(store::Database &db);
+
+// The counter and the column of every line table, for copies of a database.
+store::KeptTable lineSequenceTable();
+QList<store::KeptColumn> lineSequenceColumns();
+// Stops the file numbering inserted lines until installLineSequence() runs again:
+// lines copied from another database keep the numbers they had there.
+void dropLineSequenceTriggers(store::Database &db);
 
 } // namespace jxc::posting

@@ -217,6 +217,13 @@ void post(store::Database &db)
 
 void install(store::Database &db)
 {
+    // The postings' SQL and triggers are SQLite's: writing documents without them would
+    // leave stock and balances behind, so a PostgreSQL database is refused outright.
+    if (db.backend() != store::Backend::Sqlite)
+        throw ServiceError(QStringLiteral("PostgreSQL 数据库上尚不能记账（库存、成本和余额），服务器、check 和 demo "
+                                          "暂只用于数据库文件；可用 jxc-admin migrate 在两者之间迁移。"
+                                          "(Postings do not run on PostgreSQL yet.)"),
+                           ServiceError::Refused);
     installLineSequence(db); // before capture: numbering the stored lines moves nothing
     if (!installCapture(db))
         return;
@@ -243,6 +250,21 @@ QList<CheckDifference> check(store::Database &db, bool repair)
     }
     transaction.commit();
     return diffs;
+}
+
+QList<store::KeptTable> keptTables()
+{
+    return {goodsStartTable(), lineSequenceTable()};
+}
+
+QList<store::KeptColumn> keptColumns()
+{
+    return lineSequenceColumns();
+}
+
+void prepareCopyTarget(store::Database &db)
+{
+    dropLineSequenceTriggers(db);
 }
 
 QList<CheckDifference> checkDatabase(store::Database &db, bool repair)

@@ -5,13 +5,15 @@
 
 #include "server/api/Service.h"
 #include "server/store/Database.h"
+#include "server/store/Migration.h"
 
 #include <QList>
 
 namespace jxc::posting {
 
 // Makes every transaction of this database post before it commits. Call once per
-// opened database; further calls do nothing.
+// opened database; further calls do nothing. A PostgreSQL database is refused
+// (ServiceError, Refused): the postings run on SQLite files only so far.
 void install(store::Database &db);
 
 // Recomputes every kept column from its definition and lists where the stored
@@ -22,5 +24,14 @@ QList<CheckDifference> check(store::Database &db, bool repair);
 // exist and the values no column may hold, which repair leaves to a person
 // (References.h).
 QList<CheckDifference> checkDatabase(store::Database &db, bool repair);
+
+// The tables the postings keep that hold what no document does (the starting values
+// of goods, the line sequence's counter): a copy of the database takes them along.
+QList<store::KeptTable> keptTables();
+// The columns the postings add to the line tables (the line sequence), likewise.
+QList<store::KeptColumn> keptColumns();
+// Before rows are copied into db: lines keep the sequence numbers they bring along
+// (install() numbers new lines again).
+void prepareCopyTarget(store::Database &db);
 
 } // namespace jxc::posting

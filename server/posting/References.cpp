@@ -3,6 +3,7 @@
 #include "schema/Schema.h"
 #include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
+#include "server/store/SqliteDatabase.h"
 #include "server/store/ValueGuards.h"
 
 #include <QStringList>
@@ -100,7 +101,7 @@ QList<CheckDifference> brokenReferences(store::Database &db)
 QList<CheckDifference> impossibleValues(store::Database &db)
 {
     QList<CheckDifference> out;
-    for (const store::BadValue &bad : store::storedBadValues(db.handle())) {
+    for (const store::BadValue &bad : store::storedBadValues(store::sqliteHandle(db))) {
         const QStringList keys = keyColumns(*bad.table);
         Sql q(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(keys.join(QLatin1String(", ")),
                                                                           QString::fromLatin1(bad.table->name)));

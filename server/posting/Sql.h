@@ -1,21 +1,18 @@
 #pragma once
-// A prepared SQLite statement for the postings' own queries: bind, step, read.
-// Errors are reported through the store, with the client's texts.
+// A statement of the postings' own SQL, kept by the connection for reuse: bind,
+// step, read. The SQL is written once for both back ends; errors are reported
+// through the store, with the client's texts.
 
 #include "server/store/Database.h"
 
 #include <QString>
 #include <QVariant>
-#include <sqlite3.h>
 
 namespace jxc::posting {
 
 class Sql {
 public:
     Sql(store::Database &db, const QString &text);
-    ~Sql();
-    Sql(const Sql &) = delete;
-    Sql &operator=(const Sql &) = delete;
 
     Sql &bind(int index, qint64 v);
     Sql &bind(int index, double v);
@@ -34,8 +31,7 @@ public:
     QVariant value(int column) const; // Null, qint64, double or QString
 
 private:
-    store::Database &m_db;
-    sqlite3_stmt *m_stmt = nullptr;
+    store::StatementPtr m_stmt;
 };
 
 // Runs a statement without results.

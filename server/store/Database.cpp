@@ -1,164 +1,46 @@
 #include "server/store/Database.h"
 
-#include "server/store/FileIdentity.h"
-#include "server/store/JetCollation.h"
-#include "server/store/JetFunctions.h"
-#include "server/store/SchemaDdl.h"
-#include "server/store/SchemaUpgrade.h"
-#include "server/store/SqliteErrors.h"
-#include "server/store/ValueGuards.h"
+#include "server/store/PgDatabase.h"
+#include "server/store/SqliteDatabase.h"
 
-#include <QFile>
-#include <QSet>
 #include <QtGlobal>
-
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <cstdio>
 
 namespace jxc::store {
 
-namespace {
+Database::Database(QString location) : m_location(std::move(location)) {}
 
-// Settings of every connection: nothing in the file is trusted to run code, the
-// file format is checked as pages are read, and a writer waits for another one.
-void configure(sqlite3 *db)
+Database::~Database() = default;
+
+bool Database::isPostgresLocation(const QString &location)
 {
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_busy_timeout(db, Database::kBusyTimeoutMs);
-    registerJetCollation(db);
-    registerJetFunctions(db);
+    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-void run(sqlite3 *db, const char *sql)
+std::unique_ptr<Database> Database::open(const QString &location)
 {
-    char *message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        sqlite3_free(message);
-        throw lastError(db);
-    }
-}
-
-QSet<QByteArray> existingObjects(sqlite3 *db)
-{
-    QSet<QByteArray> names;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema", -1, &st, nullptr) != SQLITE_OK)
-        throw lastError(db);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        names.insert(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
-    sqlite3_finalize(st);
-    return names;
-}
-
-// Creates what the catalogue has and the file lacks, in one transaction:
-// everything on a new file; on our own file the tables and indexes added since
-// its version (the upgrade), which then becomes this program's version.
-void createSchema(sqlite3 *db, const QString &path)
-{
-    const auto objects = schemaObjects(schema::Catalogue::instance());
-    const QSet<QByteArray> existing = existingObjects(db);
-    const bool complete = std::all_of(objects.begin(), objects.end(), [&](const SchemaObject &o) {
-        return existing.contains(QByteArray::fromStdString(o.name));
-    });
-    if (complete && !existing.isEmpty())
-        return;
-    run(db, "BEGIN IMMEDIATE");
-    try {
-        refuseUnbuildableUniqueIndexes(db, existing, path);
-        for (const SchemaObject &object : objects)
-            run(db, object.sql.c_str());
-        run(db, QByteArray("PRAGMA application_id = " + QByteArray::number(kApplicationId)).constData());
-        run(db, QByteArray("PRAGMA user_version = " + QByteArray::number(schema::kSchemaVersion)).constData());
-        run(db, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-}
-
-} // namespace
-
-Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
-
-Database::~Database()
-{
-    while (m_depth > 0)
-        rollback();
-    m_statements.clear();
-    sqlite3_close_v2(m_db);
-}
-
-std::unique_ptr<Database> Database::open(const QString &path)
-{
-    inspectDatabaseFile(path); // refuses a foreign, newer or too old file before anything is written
-    const bool existed = QFile::exists(path);
-
-    sqlite3 *db = nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        ServiceError error(QStringLiteral("无法打开数据库“%1”：%2 (cannot open the database)")
-                               .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory")),
-                           ServiceError::Refused);
-        sqlite3_close(db);
-        throw error;
-    }
-    std::unique_ptr<Database> database(new Database(db, path));
-    try {
-        configure(db);
-        database->exec("PRAGMA journal_mode = WAL");
-        database->exec("PRAGMA synchronous = FULL");
-        database->exec("PRAGMA cell_size_check = ON");
-        // On our own file this adds only the tables and indexes that the
-        // catalogue gained since the file's version.
-        createSchema(db, path);
-        installValueGuards(db);
-    } catch (...) {
-        database.reset();
-        if (!existed) {
-            for (const char *suffix : {"", "-wal", "-shm"})
-                QFile::remove(path + QLatin1String(suffix));
-        }
-        throw;
-    }
-    return database;
+    if (isPostgresLocation(location))
+        return PgDatabase::open(location);
+    return SqliteDatabase::open(location);
 }
 
 std::unique_ptr<Database> Database::openInMemory()
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw ServiceError(QStringLiteral("内存不足。(Out of memory)"), ServiceError::General);
-    }
-    std::unique_ptr<Database> database(new Database(db, QString()));
-    configure(db);
-    createSchema(db, QString());
-    installValueGuards(db);
-    return database;
+    return SqliteDatabase::openInMemory();
 }
 
-void Database::exec(const char *sql)
+void Database::abandonTransactions()
 {
-    char *message = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        sqlite3_free(message);
-        throwLastError();
-    }
+    while (m_depth > 0)
+        rollback();
 }
 
 void Database::begin()
 {
     if (m_depth == 0)
-        exec("BEGIN IMMEDIATE");
+        beginOutermost();
     else
-        exec(QByteArray("SAVEPOINT jxc_" + QByteArray::number(m_depth)).constData());
+        savepoint("jxc_" + QByteArray::number(m_depth));
     ++m_depth;
 }
 
@@ -166,14 +48,13 @@ void Database::commit()
 {
     if (m_depth == 0)
         throw ServiceError(QStringLiteral("没有进行中的事务。(No transaction is open.)"), ServiceError::General);
-    if (sqlite3_get_autocommit(m_db)) {
-        // SQLite already rolled the whole transaction back (disk full, I/O error).
+    if (!transactionAlive()) {
         finishRollback();
         throw ServiceError(QStringLiteral("事务已被数据库撤销，数据未保存。(The transaction was rolled back.)"),
                            ServiceError::Sql);
     }
     if (m_depth > 1) {
-        exec(QByteArray("RELEASE jxc_" + QByteArray::number(m_depth - 1)).constData());
+        releaseSavepoint("jxc_" + QByteArray::number(m_depth - 1));
         --m_depth;
         return;
     }
@@ -182,7 +63,7 @@ void Database::commit()
             m_commitHooks[i](*this);
         if (m_depth != 1)
             throw ServiceError(QStringLiteral("提交时事务层次不符。(Unbalanced transaction in a commit hook.)"));
-        exec("COMMIT");
+        commitOutermost();
     } catch (...) {
         while (m_depth > 0) // a hook may have left savepoints open
             rollback();
@@ -195,16 +76,22 @@ void Database::rollback()
 {
     if (m_depth == 0)
         return;
-    if (m_depth > 1 && !sqlite3_get_autocommit(m_db)) {
-        const QByteArray name = "jxc_" + QByteArray::number(m_depth - 1);
-        if (sqlite3_exec(m_db, QByteArray("ROLLBACK TO " + name + "; RELEASE " + name).constData(), nullptr, nullptr,
-                         nullptr) != SQLITE_OK)
-            qWarning("jxc store: rollback to savepoint failed: %s", sqlite3_errmsg(m_db));
+    if (m_depth > 1 && transactionAlive()) {
+        try {
+            rollbackToSavepoint("jxc_" + QByteArray::number(m_depth - 1));
+        } catch (const std::exception &e) {
+            qWarning("jxc store: rollback to savepoint failed: %s", e.what());
+        }
         --m_depth;
         return;
     }
-    if (!sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
-        qWarning("jxc store: rollback failed: %s", sqlite3_errmsg(m_db));
+    if (transactionAlive()) {
+        try {
+            rollbackOutermost();
+        } catch (const std::exception &e) {
+            qWarning("jxc store: rollback failed: %s", e.what());
+        }
+    }
     finishRollback();
 }
 
@@ -228,51 +115,6 @@ void Database::addCommitHook(std::function<void(Database &)> hook)
 void Database::addRollbackHook(std::function<void(Database &)> hook)
 {
     m_rollbackHooks.push_back(std::move(hook));
-}
-
-void Database::backupTo(const QString &path)
-{
-    // Written beside the target first, so that a failed backup never leaves a half file in its place.
-    const QString partial = path + QLatin1String(".partial");
-    QFile::remove(partial);
-    sqlite3 *target = nullptr;
-    const QByteArray file = QFile::encodeName(partial);
-    int rc = sqlite3_open_v2(file.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_db, "main");
-        if (backup) {
-            do {
-                rc = sqlite3_backup_step(backup, -1);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                    sqlite3_sleep(20);
-            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-            sqlite3_backup_finish(backup);
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        } else {
-            rc = sqlite3_extended_errcode(target);
-        }
-    }
-    if (rc == SQLITE_OK)
-        rc = sqlite3_close(target) == SQLITE_OK ? SQLITE_OK : SQLITE_IOERR;
-    else {
-        const QString message = QString::fromUtf8(target ? sqlite3_errmsg(target) : "out of memory");
-        sqlite3_close(target);
-        QFile::remove(partial);
-        throw ServiceError(QStringLiteral("备份失败：%1 (backup failed)").arg(errorText(rc, message)),
-                           ServiceError::General);
-    }
-    for (const char *suffix : {"-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-    if (rc != SQLITE_OK || std::rename(file.constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(partial);
-        throw ServiceError(QStringLiteral("备份文件“%1”写入失败。(The backup could not be written.)").arg(path),
-                           ServiceError::General);
-    }
-}
-
-void Database::throwLastError(const QString &context) const
-{
-    throw lastError(m_db, context);
 }
 
 } // namespace jxc::store

@@ -1,49 +1,63 @@
 #pragma once
-// Creates and opens the database file (SQLite, WAL mode) and owns its connection.
-// Dates are stored as REAL serial numbers (days since 1899-12-30), yes/no as 0/1,
-// text as UTF-8 under one case-insensitive, pinyin-ordered collation.
+// The database behind the server: an SQLite file (SqliteDatabase) or a PostgreSQL
+// database (PgDatabase), one connection each. The schema comes from the catalogue
+// on a new database; the storage rules are the same on both: dates read as Jet's
+// serial numbers (days since 1899-12-30), yes/no as 0/1, text compared without
+// regard to letter case and ordered Latin first, Chinese by pinyin.
+//
+// Server code speaks to either through the same few calls: statements kept for
+// reuse, transactions that nest by savepoints, and hooks run before COMMIT.
 
 #include "server/api/Service.h"
-#include "server/store/StatementCache.h"
+#include "server/store/Statement.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
-struct sqlite3;
-
 namespace jxc::store {
+
+enum class Backend { Sqlite, Postgres };
 
 class Database {
 public:
-    // Opens FILE; creates the schema when the file is new or empty and upgrades one
-    // of an earlier version in one transaction. A file of a newer schema version,
-    // not ours, or that the upgrade cannot take is refused with ServiceError and
-    // left untouched.
-    static std::unique_ptr<Database> open(const QString &path);
-    // A private in-memory database with the schema (tests).
+    virtual ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens LOCATION: a PostgreSQL connection URI (postgresql://... or postgres://...)
+    // or else the path of an SQLite file. Creates the schema on a new or empty
+    // database and upgrades one of an earlier version in one transaction. A database
+    // of a newer schema version, not ours, or that the upgrade cannot take is refused
+    // with ServiceError and left untouched.
+    static std::unique_ptr<Database> open(const QString &location);
+    // A private in-memory SQLite database with the schema (tests).
     static std::unique_ptr<Database> openInMemory();
-    ~Database();
+    // Whether LOCATION names a PostgreSQL database rather than a file.
+    static bool isPostgresLocation(const QString &location);
 
-    // How long a statement waits for another connection's write lock before it fails.
-    static constexpr int kBusyTimeoutMs = 10000;
+    virtual Backend backend() const = 0;
+    // The file path, or the connection URI without any password (for messages).
+    QString path() const { return m_location; }
 
-    sqlite3 *handle() const { return m_db; }
-    // Nesting depth of begin() calls not yet committed or rolled back (0: none).
-    int transactionDepth() const { return m_depth; }
-    QString path() const { return m_path; }
+    // A statement for this text (SQL of this back end; ?N or ? parameters on both),
+    // ready to bind: kept by the connection and reused for the same text. Throws
+    // ServiceError when the text does not prepare.
+    virtual StatementPtr statement(const QString &sql) = 0;
+    // Runs SQL text without parameters or results (several statements allowed).
+    virtual void exec(const char *sql) = 0;
+    // Rows changed by the last INSERT, UPDATE or DELETE run on this connection.
+    virtual int changes() const = 0;
 
-    // Runs plain SQLite text (no results); throws ServiceError mapped to the client's texts.
-    void exec(const char *sql);
-
-    // Prepared statements kept for reuse on this connection.
-    StatementCache &statements() { return m_statements; }
-
-    // Transactions nest by savepoints; the outermost one is BEGIN IMMEDIATE.
+    // Transactions nest by savepoints. The outermost one takes the database's write
+    // lock on SQLite; on PostgreSQL it runs at READ COMMITTED and the postings lock
+    // what they recompute.
     void begin();
     void commit();
     void rollback();
+    // Nesting depth of begin() calls not yet committed or rolled back (0: none).
+    int transactionDepth() const { return m_depth; }
 
     // Runs inside the outermost transaction just before COMMIT, in order of registration.
     // A hook may write (the postings do) and may throw to roll the whole transaction back.
@@ -51,19 +65,28 @@ public:
     // Runs after ROLLBACK of the outermost transaction (hooks drop what they collected).
     void addRollbackHook(std::function<void(Database &)> hook);
 
-    // Writes a consistent snapshot of the live database to a file (SQLite online backup).
-    void backupTo(const QString &path);
+    // Writes a consistent snapshot of the live database to a file: an SQLite file,
+    // or on PostgreSQL an archive of pg_dump's custom format.
+    virtual void backupTo(const QString &path) = 0;
 
-    // Turns the last SQLite error into the message the client's error table knows
-    // ("Key violation", "Field value required", ...).
-    [[noreturn]] void throwLastError(const QString &context = {}) const;
+protected:
+    explicit Database(QString location);
+
+    virtual void beginOutermost() = 0;
+    virtual void commitOutermost() = 0;
+    virtual void rollbackOutermost() = 0;
+    virtual void savepoint(const QByteArray &name) = 0;
+    virtual void releaseSavepoint(const QByteArray &name) = 0;
+    virtual void rollbackToSavepoint(const QByteArray &name) = 0;
+    // False when the database already ended the outermost transaction itself
+    // (SQLite after a disk full or I/O error).
+    virtual bool transactionAlive() const { return true; }
+    // Ends every transaction still open (destructors of the subclasses).
+    void abandonTransactions();
 
 private:
-    Database(sqlite3 *db, QString path);
     void finishRollback();
-    sqlite3 *m_db = nullptr;
-    StatementCache m_statements{m_db};
-    QString m_path;
+    QString m_location;
     int m_depth = 0;
     std::vector<std::function<void(Database &)>> m_commitHooks, m_rollbackHooks;
 };

@@ -54,7 +54,9 @@ ServiceError lastError(sqlite3 *db, const QString &context)
     // A value the column cannot hold (ValueGuards): the message names it; the call is refused.
     if (code == SQLITE_CONSTRAINT_FUNCTION)
         return ServiceError(text, ServiceError::Refused);
-    if (!context.isEmpty() && !clientText)
+    // A trigger's RAISE text (a refused right) is written for the user as it stands.
+    const bool raised = code == SQLITE_CONSTRAINT_TRIGGER;
+    if (!context.isEmpty() && !clientText && !raised)
         text = context + QLatin1String(": ") + text;
     return ServiceError(text, ServiceError::Sql);
 }

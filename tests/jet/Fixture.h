@@ -1,9 +1,10 @@
 #pragma once
-// A small business in a private in-memory database, written through the engine
-// itself. Expected results in the tests are worked out by hand from these rows.
+// A small business in a new database of the run's back end, written through the
+// engine itself. Expected results in the tests are worked out by hand from these rows.
 
 #include "server/jet/Engine.h"
 #include "server/store/Database.h"
+#include "TestDatabases.h"
 
 #include <QStringList>
 
@@ -73,7 +74,7 @@ inline const QStringList &fixtureStatements()
 
 inline std::unique_ptr<store::Database> openFixture()
 {
-    auto db = store::Database::openInMemory();
+    auto db = jxc::testdb::openNewDatabase();
     Engine engine(*db);
     for (const QString &s : fixtureStatements())
         engine.execute(s);

@@ -9,6 +9,7 @@
 #include "server/store/Database.h"
 
 #include <QStringList>
+#include <QtNumeric>
 #include <memory>
 
 namespace jxc::posting::test {
@@ -74,6 +75,13 @@ inline QString apply(store::Database &db, const QStringList &statements)
     } catch (const ServiceError &e) {
         return e.message().isEmpty() ? QStringLiteral("?") : e.message();
     }
+}
+
+// The first column of the first row as a number; NaN when there is no row.
+inline double valueOf(store::Database &db, const QString &sql)
+{
+    store::StatementPtr st = db.statement(sql);
+    return st->next() ? st->real(0) : qQNaN();
 }
 
 inline QStringList masterData()

@@ -36,15 +36,6 @@ void writeBehind(const QString &path, const QString &sql)
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
-double valueOf(store::Database &db, const char *sql)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr);
-    const double v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : qQNaN();
-    sqlite3_finalize(st);
-    return v;
-}
-
 QStringList forPerson(const QList<CheckDifference> &diffs)
 {
     QStringList out;

@@ -40,16 +40,6 @@ QStringList document(const Kind &k, int id, int day, int quantity)
                {QString::fromLatin1(k.line).replace(QLatin1String("%Q"), QString::number(quantity))});
 }
 
-double valueOf(store::Database &db, const QString &sql)
-{
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-        qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(db.handle()));
-    const double v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : qQNaN();
-    sqlite3_finalize(st);
-    return v;
-}
-
 void expectFigures(store::Database &db, double stock, double cost)
 {
     QCOMPARE(valueOf(db, QStringLiteral("SELECT JCS FROM HPKC WHERE CKID = 1 AND HPID = 1")), stock);
@@ -66,12 +56,9 @@ void expectFigures(store::Database &db, double stock, double cost)
 QStringList sequenceOf(store::Database &db, const char *table)
 {
     QStringList out;
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db.handle(), QStringLiteral("SELECT ZBID, jxc_seq FROM %1 ORDER BY rowid").arg(QLatin1String(table)).toUtf8().constData(),
-                       -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out << QStringLiteral("%1:%2").arg(sqlite3_column_int64(st, 0)).arg(sqlite3_column_int64(st, 1));
-    sqlite3_finalize(st);
+    store::StatementPtr st = db.statement(QStringLiteral("SELECT ZBID, jxc_seq FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+    while (st->next())
+        out << QStringLiteral("%1:%2").arg(st->integer(0)).arg(st->integer(1));
     return out;
 }
 

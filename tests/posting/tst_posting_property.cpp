@@ -46,11 +46,8 @@ public:
 
     qint64 scalar(const QString &sql)
     {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(m_db.handle(), sql.toUtf8().constData(), -1, &st, nullptr);
-        const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-        sqlite3_finalize(st);
-        return v;
+        auto st = m_db.statement(sql);
+        return st->next() ? st->integer(0) : 0;
     }
 
     qint64 nextId(const char *table)

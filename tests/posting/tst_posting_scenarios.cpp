@@ -397,12 +397,10 @@ void PostingScenarios::scenario()
     for (const Expect &e : s.expect) {
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                 .arg(QString::fromLatin1(e.column), QString::fromLatin1(e.table), e.where);
-        sqlite3_stmt *st = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db->handle(), sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
-        const bool row = sqlite3_step(st) == SQLITE_ROW;
-        const bool isNull = row && sqlite3_column_type(st, 0) == SQLITE_NULL;
-        const double v = row ? sqlite3_column_double(st, 0) : 0;
-        sqlite3_finalize(st);
+        auto st = db->statement(sql);
+        const bool row = st->next();
+        const bool isNull = row && st->isNull(0);
+        const double v = row ? st->real(0) : 0;
         QVERIFY2(row && !isNull, qPrintable(sql + QStringLiteral(": no value")));
         QVERIFY2(qAbs(v - e.value) < 0.0005,
                  qPrintable(QStringLiteral("%1 = %2, expected %3").arg(sql).arg(v, 0, 'f', 6).arg(e.value, 0, 'f', 6)));

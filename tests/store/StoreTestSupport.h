@@ -4,6 +4,7 @@
 
 #include "schema/Schema.h"
 #include "server/store/Database.h"
+#include "server/store/SqliteDatabase.h"
 
 #include <QVariant>
 #include <QVariantList>
@@ -44,8 +45,8 @@ inline QList<QVariantList> run(jxc::store::Database &db, const QString &sql, con
 {
     sqlite3_stmt *st = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        db.throwLastError(sql);
+    if (sqlite3_prepare_v2(jxc::store::sqliteHandle(db), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        jxc::store::sqlite(db).throwLastError(sql);
     for (int i = 0; i < values.size(); ++i)
         bindValue(st, i + 1, values[i]);
     QList<QVariantList> rows;
@@ -58,7 +59,7 @@ inline QList<QVariantList> run(jxc::store::Database &db, const QString &sql, con
     }
     if (rc != SQLITE_DONE) {
         sqlite3_finalize(st);
-        db.throwLastError();
+        jxc::store::sqlite(db).throwLastError();
     }
     sqlite3_finalize(st);
     return rows;
@@ -112,7 +113,7 @@ inline qint64 insertRow(jxc::store::Database &db, const jxc::schema::Table &tabl
         run(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                 .arg(QLatin1String(table.name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
         values);
-    return sqlite3_last_insert_rowid(db.handle());
+    return sqlite3_last_insert_rowid(jxc::store::sqliteHandle(db));
 }
 
 } // namespace storetest

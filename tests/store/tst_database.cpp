@@ -327,7 +327,7 @@ void DatabaseTest::secondWriterWaitsForTheFirst()
     writer->start();
     QThread::msleep(200); // the second writer is now waiting on the lock
     first->commit();
-    QVERIFY(writer->wait(2 * Database::kBusyTimeoutMs));
+    QVERIFY(writer->wait(2 * jxc::store::SqliteDatabase::kBusyTimeoutMs));
     delete writer;
     QCOMPARE(failure, QString());
     QCOMPARE(value(*first, QStringLiteral("SELECT group_concat(x) FROM (SELECT x FROM t ORDER BY x)")).toString(),

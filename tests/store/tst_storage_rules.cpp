@@ -1,6 +1,7 @@
 // Storage rules that no write path can break: yes/no values are 0 or 1, document
 // dates carry no time, text compares without letter case and in pinyin order.
 #include "StoreTestSupport.h"
+#include "TextOrderCases.h"
 
 #include "server/store/JetCollation.h"
 #include "server/store/SchemaDdl.h"
@@ -203,14 +204,7 @@ void StorageRulesTest::collationEquality()
 
 void StorageRulesTest::collationOrder_data()
 {
-    QTest::addColumn<QStringList>("words");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("pinyin") << QStringList{"天津", "北京", "上海"} << QStringList{"北京", "上海", "天津"};
-    QTest::newRow("pinyin, second character") << QStringList{"北京", "北方", "北海"} << QStringList{"北方", "北海", "北京"};
-    QTest::newRow("letter case ignored") << QStringList{"c", "B", "a"} << QStringList{"a", "B", "c"};
-    QTest::newRow("Latin before Chinese") << QStringList{"北京", "zz", "A01"} << QStringList{"A01", "zz", "北京"};
-    QTest::newRow("digits before letters") << QStringList{"b", "2", "A"} << QStringList{"2", "A", "b"};
-    QTest::newRow("empty first") << QStringList{"a", "", "啊"} << QStringList{"", "a", "啊"};
+    addTextOrderRows();
 }
 
 void StorageRulesTest::collationOrder()
