@@ -5,6 +5,7 @@
 #include "app/MenuBar.h"
 #include "data/DataSet.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,6 +80,28 @@ bool applyOrReport(const QList<data::DataSet *> &dataSets)
         }
     ErrorHandler::handle(std::make_exception_ptr(ServiceError(message)));
     return false;
+}
+
+bool confirmDelete(QWidget *parent)
+{
+    return MessageBox::question(parent, QStringLiteral("确定要删除此项资料吗?"), QStringLiteral("资料删除"),
+                                MessageBox::Yes | MessageBox::No, MessageBox::No)
+           == MessageBox::Yes;
+}
+
+void applyDeleteOrPutBack(const QList<data::DataSet *> &dataSets)
+{
+    bool saved = false;
+    try {
+        saved = applyOrReport(dataSets);
+    } catch (...) {
+        for (data::DataSet *ds : dataSets)
+            ds->cancelUpdates();
+        throw;
+    }
+    if (!saved)
+        for (data::DataSet *ds : dataSets)
+            ds->cancelUpdates();
 }
 
 bool currentUserIsAdministrator()

@@ -45,6 +45,11 @@ void setServerFilter(data::DataSet &dataSet, const QString &condition);
 // once, through the error table ("Key violation" reads "已有相同的编号，不能修改！"),
 // and the changes stay pending; false then.
 bool applyOrReport(const QList<data::DataSet *> &dataSets);
+// The question before a row is deleted: "确定要删除此项资料吗?"; true on Yes.
+bool confirmDelete(QWidget *parent);
+// A delete (with what changed along) sent as applyOrReport does; refused or
+// failed, every change is put back and never sent again.
+void applyDeleteOrPutBack(const QList<data::DataSet *> &dataSets);
 
 // The administrator ("SYS" in any letter case) is never restricted.
 bool currentUserIsAdministrator();

@@ -504,25 +504,13 @@ void TfrmComJbzl::aDelExecute()
         MessageBox::warning(this, labelText("已有明细资料,不能删除!"), labelText("资料删除"));
         return;
     }
-    if (MessageBox::question(this, labelText("确定要删除此项资料吗?"), labelText("资料删除"),
-                             MessageBox::Yes | MessageBox::No, MessageBox::No)
-        != MessageBox::Yes)
+    if (!confirmDelete(this))
         return;
     QList<data::DataSet *> together{MainDataSet};
     together += deleteWithRow();
     MainDataSet->remove();
-    bool saved = false;
-    try {
-        saved = applyOrReport(together);
-    } catch (...) {
-        for (data::DataSet *ds : together)
-            ds->cancelUpdates();
-        throw;
-    }
     // A delete the server refused comes back and is never sent again.
-    if (!saved)
-        for (data::DataSet *ds : together)
-            ds->cancelUpdates();
+    applyDeleteOrPutBack(together);
     SetButton();
 }
 

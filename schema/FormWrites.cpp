@@ -17,13 +17,14 @@ FormWrites masterList(const char *form, const char *command, const char *table)
     return {form, command, {edited(table)}};
 }
 
-// A document list deletes the row of its focused grid, header or line; its entry form
+// A document list deletes the row of its focused grid, header or line (and sets the
+// header's total to its remaining lines in the same call); its entry form
 // saves the header and the lines. Lines are added with "增加项目" or while a new
 // document is entered, and removed singly or with the whole document.
 void document(std::vector<FormWrites> &out, const char *command, const char *list, const char *entry,
               const char *header, const char *lines, std::vector<TableWrite> entryExtra = {})
 {
-    out.push_back({list, command, {{header, nullptr, nullptr, "aDel"}, {lines, nullptr, nullptr, "aDel"}}});
+    out.push_back({list, command, {{header, nullptr, "aDel", "aDel"}, {lines, nullptr, nullptr, "aDel"}}});
     std::vector<TableWrite> writes{{header, "aNew", "aSave", "aDel"}, {lines, "aInsert;aNew", "aSave", "aDelete;aDel"}};
     writes.insert(writes.end(), entryExtra.begin(), entryExtra.end());
     out.push_back({entry, command, std::move(writes)});

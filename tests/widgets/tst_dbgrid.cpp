@@ -133,6 +133,32 @@ private Q_SLOTS:
         QCOMPARE(fx->goods->changeCount(), 0);
     }
 
+    // A row inserted from code (a document form's new header) and cancelled
+    // takes only itself away, wherever it was inserted.
+    void cancelledInsertLeavesTheOtherRows_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::newRow("first") << 0;
+        QTest::newRow("middle") << 1;
+        QTest::newRow("last") << -1;
+    }
+    void cancelledInsertLeavesTheOtherRows()
+    {
+        QFETCH(int, at);
+        fx->goods->fetchAll();
+        const int rows = fx->goods->recordCount();
+        if (at < 0)
+            fx->goods->last();
+        else
+            fx->goods->moveBy(at);
+        fx->goods->insert();
+        QCOMPARE(fx->goods->recordCount(), rows + 1);
+        fx->goods->cancelUpdates();
+        QCOMPARE(fx->goods->recordCount(), rows);
+        QCOMPARE(grid->model()->rowCount(), rows);
+        QCOMPARE(fx->goods->changeCount(), 0);
+    }
+
     void badNumberIsReportedAndNothingStored()
     {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect(*grid, 0, 2).center());
