@@ -6,6 +6,7 @@
 
 #include "app/CurrentUser.h"
 #include "app/FormRegistry.h"
+#include "data/NumberHelpers.h"
 #include "documents/TradeDocumentForm.h"
 #include "tests/documents/DocumentFixture.h"
 #include "widgets/DBEdit.h"
@@ -21,6 +22,16 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     QTest::keyClick(target, key, mods);
+}
+
+// A header (or current line) field of the form, as a number or a text.
+inline double value(const documents::TfrmComDj &f, const char *field, bool line = false)
+{
+    return data::VarToFloatDef((line ? f.MxSet : f.ZbSet)->value(QString::fromLatin1(field)));
+}
+inline QString text(const documents::TfrmComDj &f, const char *field, bool line = false)
+{
+    return (line ? f.MxSet : f.ZbSet)->fieldByName(QString::fromLatin1(field)).asString();
 }
 
 // The form is the active window again (a lookup or picker that closed does not give it back offscreen).

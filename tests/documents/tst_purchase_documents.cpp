@@ -26,16 +26,6 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("yyMMdd"));
 }
 
-double value(const documents::TfrmComDj &f, const char *field, bool line = false)
-{
-    return data::VarToFloatDef((line ? f.MxSet : f.ZbSet)->value(QString::fromLatin1(field)));
-}
-
-QString text(const documents::TfrmComDj &f, const char *field)
-{
-    return f.ZbSet->fieldByName(QString::fromLatin1(field)).asString();
-}
-
 } // namespace
 
 class PurchaseDocumentsTest : public QObject {

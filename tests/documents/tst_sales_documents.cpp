@@ -31,16 +31,6 @@ QString today(const char *format = "yyMMdd")
     return QDate::currentDate().toString(QString::fromLatin1(format));
 }
 
-double value(const documents::TfrmComDj &f, const char *field, bool line = false)
-{
-    return data::VarToFloatDef((line ? f.MxSet : f.ZbSet)->value(QString::fromLatin1(field)));
-}
-
-QString text(const documents::TfrmComDj &f, const char *field, bool line = false)
-{
-    return (line ? f.MxSet : f.ZbSet)->fieldByName(QString::fromLatin1(field)).asString();
-}
-
 // A new invoice for customer K01 with one line of goods 6901.
 std::unique_ptr<TradeDocumentForm> invoiceWithLine(TradeFixture &fx, const QString &quantity, const char *customer = "K01")
 {
