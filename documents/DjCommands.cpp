@@ -140,7 +140,7 @@ void TfrmComDj::IniRecord()
     const bool hasHeader = ZbSet && ZbSet->isActive() && !ZbSet->isEmpty();
     const qint64 id = hasHeader ? data::VarToIntDef(ZbSet->value(QStringLiteral("ID"))) : 0;
     MxSet->close();
-    MxSet->setCommandText(query + QString::number(id));
+    MxSet->setCommandText(query + QString::number(id) + m_settings.linesOrder);
     MxSet->open();
     MxSet->first();
     int column = 0;

@@ -20,6 +20,7 @@ struct HeaderControl {
         Pick,   // combo box with a free text, its list filled from pickSql (FillStrings)
         Check,  // check box
         Shown,  // read-only text
+        List,   // drop-down list of the fixed texts in items; the field holds the chosen text
     };
     QString field;
     Kind kind = Edit;
@@ -29,7 +30,7 @@ struct HeaderControl {
     QString keyField = {};    // Lookup: stored key, e.g. "ID"
     QString listField = {};   // Lookup: shown text, e.g. "MC"
     QString pickSql = {};     // Pick: "select XM from YG order by BH"
-    QStringList items = {};   // Pick: fixed choices (when there is no pickSql)
+    QStringList items = {};   // Pick: fixed choices (when there is no pickSql); List: the choices
     bool readOnly = false;    // shown, never typed into (a looked-up name)
     QString button = {};      // name of a "…" button after the control ("btnKhHelp"): it runs
     QString buttonHint = {};  // the edit's lookup, as a double click does; its hint ("选择客户")
@@ -41,6 +42,7 @@ struct LineColumn {
     bool readOnly = false;
     bool ellipsis = false; // the lookup button (DBGrid1EditButtonClick)
     int width = 0;         // characters; 0: from the field
+    QString title = {};    // empty: the field's display label
 };
 
 // The value of a line field as a number (null is 0).
@@ -78,6 +80,7 @@ struct DjSettings {
     std::vector<TotalRule> totals = {};
     QStringList totalFields = {}; // header fields shown in the totals strip after "合计"
     QString linesQuery = {};   // completed by the header ID; empty: the lines dataset's by-ID query
+    QString linesOrder = {};   // what follows the header ID in the lines query (" order by M.HH")
 
     // The field lists of the entry framework.
     QString LinkFields = {};

@@ -267,7 +267,7 @@ void TfrmComDj::decorateControls()
         "QLineEdit, QComboBox { border: none; border-bottom: 1px solid palette(shadow); border-radius: 0px; }");
     for (QWidget *w : findChildren<QWidget *>()) {
         QWidget *parent = w->parentWidget();
-        const bool entry = qobject_cast<DBEdit *>(w) || qobject_cast<DBComboBox *>(w)
+        const bool entry = qobject_cast<DBEdit *>(w) || qobject_cast<DBComboBox *>(w) || qobject_cast<DBListComboBox *>(w)
                            || qobject_cast<DBLookupComboBox *>(w);
         if (entry && parent && parent->objectName().startsWith(QLatin1String("Panel"), Qt::CaseInsensitive))
             w->setStyleSheet(underline);

@@ -84,10 +84,10 @@ static GridColumns lineColumns(data::DataSet &mx, const std::vector<LineColumn> 
     for (const LineColumn &lc : columns) {
         GridColumn c;
         c.fieldName = lc.field;
-        c.title = schemaLabel(mx, lc.field);
+        c.title = lc.title.isEmpty() ? schemaLabel(mx, lc.field) : lc.title;
         int chars = lc.width;
         bool numeric = false;
-        if (const schema::Column *col = table ? table->column(lc.field) : nullptr) {
+        if (const schema::Column *col = table ? table->column(lc.field) : nullptr; col) {
             data::Field probe(mx, lc.field, col->type);
             probe.describe(*col);
             numeric = probe.isNumeric();
@@ -332,6 +332,12 @@ QWidget *TfrmComDj::makeHeaderControl(const HeaderControl &c)
     case HeaderControl::Pick: {
         auto *e = bound<DBComboBox>(Panel3, m_zbSource, c.field);
         e->addItems(c.items);
+        w = e;
+        break;
+    }
+    case HeaderControl::List: {
+        auto *e = bound<DBListComboBox>(Panel3, m_zbSource, c.field);
+        e->setItems(c.items);
         w = e;
         break;
     }

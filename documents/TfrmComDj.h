@@ -167,6 +167,10 @@ protected:
 
     // Sets DJBH to the next number of the header's date (NewDjbh) and remembers it.
     void assignNewNumber();
+    // The focus goes on to the next control, as Enter moves it.
+    void moveFocusOn() { walkFocus(true); }
+    // Label1 shows the caption with blanks between its Chinese characters.
+    void spaceTitle();
     // Runs an action's operation as the user's command: a silent abort ends it
     // quietly, any other error is reported.
     void runCommand(const std::function<void()> &operation);
@@ -186,7 +190,6 @@ private:
     void fillPickLists();
     void decorateGrids();
     void decorateControls();
-    void spaceTitle();
     void connectEntryAids();
     void walkFocus(bool forward);
     bool handleEnter(QKeyEvent &key);

@@ -94,14 +94,16 @@ QString goodsLineQuery(const char *lineTable)
            QStringLiteral(" M, HP H, M inner join H on M.HPID=H.ID ");
 }
 
-// Order lines with the quantity delivered (received) against them and what is still open.
+// Order lines with the quantity delivered (received) against them and what is
+// still open. A line no document filled has delivered 0, not Null, so that its
+// whole quantity shows as open.
 QString orderLineQuery(const char *lineTable, const char *fillingTable, const char *done, const char *open)
 {
     const QString t = u(lineTable), f = u(fillingTable), d = u(done), o = u(open);
+    const QString sum = QStringLiteral("(select sum(SL) from ") + f + QStringLiteral(" where DDID=M.ZBID and HPID=M.HPID)");
     return QStringLiteral("select M.*, (select HH from ") + t + QStringLiteral(" where ") + t +
-           QStringLiteral(".ZBID=M.ZBID and ") + t +
-           QStringLiteral(".HH=M.HH) as TMP, (select sum(SL) from ") + f +
-           QStringLiteral(" where DDID=M.ZBID and HPID=M.HPID) as ") + d + QStringLiteral(", iif(M.SL > ") +
+           QStringLiteral(".ZBID=M.ZBID and ") + t + QStringLiteral(".HH=M.HH) as TMP, iif(isnull(") + sum +
+           QStringLiteral("), 0, ") + sum + QStringLiteral(") as ") + d + QStringLiteral(", iif(M.SL > ") +
            d + QStringLiteral(", M.SL - ") + d + QStringLiteral(", 0) as ") + o +
            QStringLiteral(", H.BH as aBH, H.PM as aPM, H.DW as aDW from ") + t +
            QStringLiteral(" M, HP H, M inner join H on M.HPID=H.ID ");

@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -179,6 +180,75 @@ void DBComboBox::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
     commit();
+}
+
+// ---- drop-down list
+
+DBListComboBox::DBListComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldDataLink(this))
+{
+    setEditable(false);
+    connect(m_link, &FieldDataLink::refreshNeeded, this, &DBListComboBox::refresh);
+    connect(this, &QComboBox::activated, this, &DBListComboBox::choose);
+}
+
+void DBListComboBox::setItems(const QStringList &items)
+{
+    m_refreshing = true;
+    clear();
+    addItems(items);
+    m_refreshing = false;
+    refresh();
+}
+
+void DBListComboBox::refresh()
+{
+    m_refreshing = true;
+    data::Field *f = m_link->field();
+    setCurrentIndex(f ? findText(f->asString()) : -1);
+    m_refreshing = false;
+}
+
+void DBListComboBox::choose(int index)
+{
+    if (m_refreshing)
+        return;
+    data::Field *f = m_link->field();
+    if (!f || index < 0 || m_link->isReadOnly() || (f->asString() == itemText(index))) {
+        refresh();
+        return;
+    }
+    if (!m_link->writeText(itemText(index)))
+        refresh();
+}
+
+// Up and Down choose the neighbouring item at once, as a list box does; a
+// read-only list changes nothing.
+void DBListComboBox::keyPressEvent(QKeyEvent *event)
+{
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_F4 && mods == Qt::NoModifier)
+        || (event->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+        showPopup();
+        return;
+    }
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        if (mods != Qt::NoModifier || m_link->isReadOnly() || count() == 0)
+            return;
+        const int next = qBound(0, currentIndex() + (event->key() == Qt::Key_Down ? 1 : -1), count() - 1);
+        if (next != currentIndex())
+            choose(next);
+        return;
+    }
+    if (m_link->isReadOnly() && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown
+                                 || event->key() == Qt::Key_Home || event->key() == Qt::Key_End))
+        return;
+    QComboBox::keyPressEvent(event);
+}
+
+void DBListComboBox::showPopup()
+{
+    if (!m_link->isReadOnly())
+        QComboBox::showPopup();
 }
 
 } // namespace jxc

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QButtonGroup;
+class QKeyEvent;
 
 namespace jxc {
 
@@ -76,6 +77,28 @@ private:
     void refresh();
     FieldDataLink *m_link;
     QString m_shown;
+};
+
+// A drop-down list of fixed texts: the field holds the chosen text, and a
+// value that is no item selects none. Nothing can be typed.
+class DBListComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBListComboBox(QWidget *parent = nullptr);
+    FieldDataLink *link() const { return m_link; }
+    void setDataSource(data::DataSource *source) { m_link->setDataSource(source); }
+    void setFieldName(const QString &name) { m_link->setFieldName(name); }
+    void setItems(const QStringList &items);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showPopup() override;
+
+private:
+    void refresh();
+    void choose(int index);
+    FieldDataLink *m_link;
+    bool m_refreshing = false;
 };
 
 } // namespace jxc

@@ -76,12 +76,18 @@ struct DocumentFixture {
         app::FormContext context;
         context.data = data.get();
         auto form = std::make_unique<TfrmLlTest>(context);
-        form->EditMode = mode;
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            qWarning("the form did not become active");
+        showInMode(*form, mode);
         return form;
+    }
+
+    // Shows the form in the mode, the active window.
+    static void showInMode(documents::TfrmComDj &form, const QString &mode)
+    {
+        form.EditMode = mode;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        if (!QTest::qWaitForWindowActive(&form))
+            qWarning("the form did not become active");
     }
 };
 
