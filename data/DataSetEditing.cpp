@@ -134,6 +134,7 @@ void DataSet::cancel()
         return;
     if (events.BeforeCancel)
         events.BeforeCancel(*this);
+    int removedRow = -1;
     if (m_state == DataSetState::Insert) {
         const int row = m_current;
         const int previous = m_rowBeforeInsert;
@@ -141,7 +142,7 @@ void DataSet::cancel()
         // An insert before row r leaves r where it was; an append returns to the row it left.
         int back = previous >= row ? row : previous;
         m_current = m_records.empty() ? -1 : std::clamp(back, 0, int(m_records.size()) - 1);
-        notifyStructure(&DataSet::rowRemoved, row);
+        removedRow = row;
     } else {
         Record &rec = m_records[size_t(m_current)];
         m_store.copyRow(m_editBackup, int(rec.row));
@@ -152,6 +153,10 @@ void DataSet::cancel()
     m_modified = false;
     m_bof = m_eof = m_records.empty();
     setState(DataSetState::Browse);
+    // Told only once the insert is over: a grid that moves its current row on the
+    // removal must not post the record being dropped.
+    if (removedRow >= 0)
+        notifyStructure(&DataSet::rowRemoved, removedRow);
     if (m_disableCount == 0)
         Q_EMIT recordChanged();
     if (events.AfterCancel)
