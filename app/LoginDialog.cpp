@@ -4,6 +4,7 @@
 #include "app/PictureWindow.h"
 #include "app/ServerSql.h"
 #include "widgets/EnterNavigation.h"
+#include "widgets/PasswordEcho.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/IniFile.h"
 #include "widgets/MessageBox.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSysInfo>
@@ -27,17 +27,6 @@ namespace {
 
 const int kMaxFailures = 4;
 const QString kCodeKey = QStringLiteral("uCode");
-
-// Password boxes show '*' for every character typed.
-class StarPasswordStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter) return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 QString loginCaption()
 {
@@ -67,10 +56,7 @@ LoginDialog::LoginDialog(Service &service, const QString &dataFolder, QWidget *p
     auto *passwordLabel = new QLabel(QStringLiteral("密 码:"), this);
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("edtPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
-    auto *star = new StarPasswordStyle;
-    star->setParent(m_password);
-    m_password->setStyle(star);
+    showStars(m_password);
     passwordLabel->setBuddy(m_password);
     auto *passwordHint = new QLabel(QStringLiteral("初始密码为空"), this);
 

@@ -93,6 +93,15 @@ std::vector<FormWrites> build()
                    {edited("AppGroupDesktopClass"), {"AppGroupDesktop", "", nullptr, ""}}});
     out.push_back({"frmSetIcon", "mnuSetIcon", {{"AppMenuIcon", "", nullptr, ""}}});
 
+    // Administration: renaming or deleting a group carries its users, desktop pages and
+    // their commands along in the same transaction.
+    out.push_back({"frmPopedom", "mnuPopedom",
+                   {{"AppUser", nullptr, "aModify", nullptr},
+                    {"AppGroupDesktopClass", nullptr, "aModify", "aDel"},
+                    {"AppGroupDesktop", nullptr, "aModify", "aDel"},
+                    {"AppGroupMenu", nullptr, "aModify", nullptr},
+                    {"AppGroupAction", nullptr, "aModify", nullptr}}});
+
     // What every user's session writes: the log-in and opening rows and the usage
     // counts of the main window, and the per-user settings of the shared tool dialogs
     // (filter items, sort orders, default dates) and the shared remembered values.

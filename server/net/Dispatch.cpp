@@ -1,6 +1,9 @@
 #include "server/net/Dispatch.h"
 
 #include "server/net/Wire.h"
+#include "server/api/AdminCalls.h"
+
+#include <QCborArray>
 
 #include <QHash>
 #include <functional>
@@ -37,7 +40,12 @@ const QHash<QString, Handler> &handlers()
              return QCborValue();
          }},
         {op::changePassword, [](Service &s, const QCborMap &m) {
-             s.changePassword(text(m, "old"), text(m, "new"));
+             // An older client sends no confirmation: the new password stands for it.
+             const QString confirmation = m.contains(QLatin1String("confirmation")) ? text(m, "confirmation") : text(m, "new");
+             if (AdminCalls *calls = adminCalls(s))
+                 calls->changeOwnPassword(text(m, "old"), text(m, "new"), confirmation);
+             else
+                 s.changePassword(text(m, "old"), text(m, "new"));
              return QCborValue();
          }},
         {op::open, [](Service &s, const QCborMap &m) {
@@ -53,6 +61,15 @@ const QHash<QString, Handler> &handlers()
          }},
         {op::execute, [](Service &s, const QCborMap &m) {
              return QCborValue(s.execute(object(m), text(m, "provider"), text(m, "command")));
+         }},
+        {op::executeAll, [](Service &s, const QCborMap &m) {
+             QStringList commands;
+             for (const QCborValue &c : m.value(QLatin1String("commands")).toArray())
+                 commands << c.toString();
+             AdminCalls *calls = adminCalls(s);
+             if (!calls)
+                 throw ServiceError(QStringLiteral("Unknown request"));
+             return QCborValue(calls->executeAll(object(m), text(m, "provider"), commands));
          }},
         {op::applyUpdates, [](Service &s, const QCborMap &m) {
              return fromApplyResult(s.applyUpdates(object(m), toChangeLogs(m.value(QLatin1String("logs"))),

@@ -14,6 +14,7 @@ namespace op {
 inline const QString login = QStringLiteral("login");
 inline const QString setPassword = QStringLiteral("setPassword");
 inline const QString changePassword = QStringLiteral("changePassword");
+inline const QString executeAll = QStringLiteral("executeAll");
 inline const QString open = QStringLiteral("open");
 inline const QString fetch = QStringLiteral("fetch");
 inline const QString closeCursor = QStringLiteral("closeCursor");

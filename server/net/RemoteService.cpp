@@ -6,6 +6,7 @@
 #include "server/net/ServerTrust.h"
 #include "server/net/Wire.h"
 
+#include <QCborArray>
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -134,7 +135,13 @@ void RemoteService::setPassword(int userId, const QString &password)
 
 void RemoteService::changePassword(const QString &oldPassword, const QString &newPassword)
 {
-    call(request(op::changePassword, {{"old", oldPassword}, {"new", newPassword}}));
+    changeOwnPassword(oldPassword, newPassword, newPassword);
+}
+
+void RemoteService::changeOwnPassword(const QString &oldPassword, const QString &newPassword,
+                                      const QString &confirmation)
+{
+    call(request(op::changePassword, {{"old", oldPassword}, {"new", newPassword}, {"confirmation", confirmation}}));
 }
 
 QCborValue RemoteService::fetchRequest(int cursor, int count)
@@ -169,6 +176,13 @@ void RemoteService::closeCursor(int cursor)
 int RemoteService::execute(ServerObject object, const QString &provider, const QString &commandText)
 {
     return intOf(call(request(op::execute, {{"object", int(object)}, {"provider", provider}, {"command", commandText}})));
+}
+
+int RemoteService::executeAll(ServerObject object, const QString &provider, const QStringList &commands)
+{
+    return intOf(call(request(op::executeAll, {{"object", int(object)},
+                                               {"provider", provider},
+                                               {"commands", QCborArray::fromStringList(commands)}})));
 }
 
 ApplyResult RemoteService::applyUpdates(ServerObject object, const QList<ChangeLog> &logs, int maxErrors)

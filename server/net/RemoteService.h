@@ -3,6 +3,7 @@
 // blocking until its answer arrives. Encrypted (TLS) unless the server runs on this
 // computer; the server's certificate is checked against the workstation's trust store.
 
+#include "server/api/AdminCalls.h"
 #include "server/api/Service.h"
 
 #include <QCborMap>
@@ -23,7 +24,7 @@ struct ConnectOptions {
     int connectTimeoutMs = 10'000;
 };
 
-class RemoteService : public Service {
+class RemoteService : public Service, public AdminCalls {
 public:
     // Connects at once; throws ServiceError (Connection) when the server cannot be
     // reached or its certificate is not trusted.
@@ -35,6 +36,8 @@ public:
     LoginResult login(const QString &code, const QString &password, const QString &computerName) override;
     void setPassword(int userId, const QString &password) override;
     void changePassword(const QString &oldPassword, const QString &newPassword) override;
+    void changeOwnPassword(const QString &oldPassword, const QString &newPassword,
+                           const QString &confirmation) override;
 
     OpenResult open(ServerObject object, const QString &provider, const QString &commandText,
                     int packetSize) override;
@@ -42,6 +45,7 @@ public:
     bool fetchInto(int cursor, int count, RowSink &sink) override;
     void closeCursor(int cursor) override;
     int execute(ServerObject object, const QString &provider, const QString &commandText) override;
+    int executeAll(ServerObject object, const QString &provider, const QStringList &commands) override;
     ApplyResult applyUpdates(ServerObject object, const QList<ChangeLog> &logs, int maxErrors) override;
     void setFilter(ServerObject object, const QString &table, const QString &condition) override;
 

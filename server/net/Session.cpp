@@ -161,6 +161,12 @@ void Session::setPassword(int userId, const QString &password)
 
 void Session::changePassword(const QString &oldPassword, const QString &newPassword)
 {
+    changeOwnPassword(oldPassword, newPassword, newPassword);
+}
+
+void Session::changeOwnPassword(const QString &oldPassword, const QString &newPassword,
+                                const QString &confirmation)
+{
     requireLogin();
     m_limit->run([&] {
         const std::optional<UserAccount> me = findUser(*m_db, m_user->id);
@@ -168,6 +174,8 @@ void Session::changePassword(const QString &oldPassword, const QString &newPassw
             throw ServiceError(QStringLiteral("Record not found or changed by another user"));
         if (!credentials::verify(me->credential, oldPassword, m_server.settings().passwordHashCost).matches)
             throw ServiceError(QStringLiteral("原口令输入错误，不能成功修改！"), ServiceError::Refused);
+        if (newPassword != confirmation)
+            throw ServiceError(QStringLiteral("口令核对错误，不能成功修改！"), ServiceError::Refused);
         store::Transaction transaction(*m_db);
         storePassword(*m_db, me->id, newPassword, m_server.settings().passwordHashCost);
         transaction.commit();
@@ -250,20 +258,30 @@ void Session::closeCursor(int cursorId)
 
 int Session::execute(ServerObject object, const QString &providerName, const QString &commandText)
 {
+    return executeAll(object, providerName, {commandText});
+}
+
+int Session::executeAll(ServerObject object, const QString &providerName, const QStringList &commands)
+{
     requireLogin();
     provider(object, providerName);
     return m_limit->run([&] {
-        const jet::StatementInfo info = m_engine->analyse(commandText);
+        // Every statement is checked before the first one runs.
         const Rights::Grant grant = m_rights->current();
-        switch (info.kind) {
-        case jet::StatementInfo::Insert: grant.require(info.targetTable, WriteKind::Insert); break;
-        case jet::StatementInfo::Update: grant.require(info.targetTable, WriteKind::Update); break;
-        case jet::StatementInfo::Delete: grant.require(info.targetTable, WriteKind::Delete); break;
-        default: break;
+        for (const QString &commandText : commands) {
+            const jet::StatementInfo info = m_engine->analyse(commandText);
+            switch (info.kind) {
+            case jet::StatementInfo::Insert: grant.require(info.targetTable, WriteKind::Insert); break;
+            case jet::StatementInfo::Update: grant.require(info.targetTable, WriteKind::Update); break;
+            case jet::StatementInfo::Delete: grant.require(info.targetTable, WriteKind::Delete); break;
+            default: break;
+            }
         }
-        // In a transaction of its own so that the postings see it before it commits.
+        // In a transaction of their own so that the postings see them before they commit.
         store::Transaction transaction(*m_db);
-        const int rows = m_engine->execute(commandText);
+        int rows = 0;
+        for (const QString &commandText : commands)
+            rows += m_engine->execute(commandText);
         transaction.commit();
         return rows;
     });

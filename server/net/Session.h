@@ -3,6 +3,7 @@
 // login, its rights, its filters per table and its open cursors. Both transports
 // call it; every call runs under the session's time limit.
 
+#include "server/api/AdminCalls.h"
 #include "server/api/Service.h"
 
 #include <QHash>
@@ -22,7 +23,7 @@ class Rights;
 struct LoginOutcome;
 struct ProviderInfo;
 
-class Session : public Service {
+class Session : public Service, public AdminCalls {
 public:
     Session(Server &server, QString peer);
     ~Session() override;
@@ -40,6 +41,8 @@ public:
     LoginResult loginAsAdministrator();
     void setPassword(int userId, const QString &password) override;
     void changePassword(const QString &oldPassword, const QString &newPassword) override;
+    void changeOwnPassword(const QString &oldPassword, const QString &newPassword,
+                           const QString &confirmation) override;
 
     OpenResult open(ServerObject object, const QString &provider, const QString &commandText,
                     int packetSize) override;
@@ -47,6 +50,7 @@ public:
     bool fetchInto(int cursor, int count, RowSink &sink) override;
     void closeCursor(int cursor) override;
     int execute(ServerObject object, const QString &provider, const QString &commandText) override;
+    int executeAll(ServerObject object, const QString &provider, const QStringList &commands) override;
     ApplyResult applyUpdates(ServerObject object, const QList<ChangeLog> &logs, int maxErrors) override;
     void setFilter(ServerObject object, const QString &table, const QString &condition) override;
 

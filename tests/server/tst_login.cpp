@@ -1,6 +1,7 @@
 // Login, credentials and the protected password column, through both transports.
 
 #include "ServerFixture.h"
+#include "server/api/AdminCalls.h"
 
 #include "server/net/Credentials.h"
 #include "server/net/LoginThrottle.h"
@@ -295,6 +296,22 @@ void TestLogin::changePassword()
     QCOMPARE(server.connect()->login("abc", "", "PC").status, LoginResult::Ok);
     user->changePassword("", "第二个");
     QCOMPARE(server.connect()->login("abc", "第二个", "PC").status, LoginResult::Ok);
+    // The own password with its confirmation: the old one is checked first.
+    AdminCalls *calls = adminCalls(*user);
+    QVERIFY(calls);
+    for (const auto &[old, confirmation, message] :
+         {std::tuple<QString, QString, QString>{"wrong", "x", "原口令输入错误，不能成功修改！"},
+          {"第二个", "y", "口令核对错误，不能成功修改！"}}) {
+        try {
+            calls->changeOwnPassword(old, "x", confirmation);
+            QFAIL("a refused change was stored");
+        } catch (const ServiceError &e) {
+            QCOMPARE(e.kind(), ServiceError::Refused);
+            QCOMPARE(e.message(), message);
+        }
+    }
+    calls->changeOwnPassword("第二个", "x", "x");
+    QCOMPARE(server.connect()->login("abc", "x", "PC").status, LoginResult::Ok);
 }
 
 void TestLogin::throttle_data()
