@@ -7,6 +7,7 @@
 #include "documents/ViewDocument.h"
 #include "masters/FormSupport.h"
 #include "masters/FormTools.h"
+#include "printing/Export.h"
 #include "reports/TDataBb.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Components.h"
@@ -53,6 +54,7 @@ QList<ActionSpec> TfrmComMx::actionTable()
     return {
         {QStringLiteral("aPreview"), QStringLiteral("打印预览(&V)")},
         {QStringLiteral("aPrint"), QStringLiteral("打印(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {QStringLiteral("aExport"), QStringLiteral("导出(&E)"), QKeySequence(Qt::CTRL | Qt::Key_E)},
         {QStringLiteral("aExit"), QStringLiteral("返回(&X)"), QKeySequence(Qt::Key_Escape)},
         {QStringLiteral("aSetColumn"), QStringLiteral("栏目布局(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O)},
         {QStringLiteral("aSetSort"), QStringLiteral("数据排序(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S)},
@@ -65,7 +67,7 @@ QList<ActionSpec> TfrmComMx::actionTable()
 }
 
 TfrmComMx::TfrmComMx(const app::FormContext &context)
-    : QDialog(context.parent), m_data(context.data)
+    : QDialog(context.parent), m_data(context.data), m_dataFolder(context.dataFolder)
 {
     setWindowTitle(QStringLiteral("明细"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -156,7 +158,7 @@ void TfrmComMx::buildActions()
     const std::pair<const char *, Op> handlers[] = {
         {"aPreview", &TfrmComMx::aPreviewExecute}, {"aPrint", &TfrmComMx::aPrintExecute},
         {"aSearch", &TfrmComMx::aSearchExecute},   {"aAll", &TfrmComMx::aAllExecute},
-        {"aDj", &TfrmComMx::aDjExecute},
+        {"aDj", &TfrmComMx::aDjExecute},      {"aExport", &TfrmComMx::aExportExecute},
     };
     for (const auto &[name, op] : handlers)
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
@@ -189,7 +191,7 @@ void TfrmComMx::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     file->addActions({a("aSearch"), a("aAll")});
     file->addSeparator();
-    file->addActions({a("aPreview"), a("aPrint")});
+    file->addActions({a("aPreview"), a("aPrint"), a("aExport")});
     file->addSeparator();
     file->addAction(a("aExit"));
     QMenu *edit = MainMenu1->addMenu(QStringLiteral("编辑(&E)"));
@@ -215,7 +217,7 @@ void TfrmComMx::buildToolBars()
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const std::pair<const char *, const char *> buttons[] = {
-        {"aPreview", " 预览 "}, {"aPrint", " 打印 "},  {"aSetColumn", " 栏目 "},
+        {"aPreview", " 预览 "}, {"aPrint", " 打印 "},  {"aExport", " 导出 "}, {"aSetColumn", " 栏目 "},
         {"aSetSort", " 排序 "}, {"aSearch", " 查找 "}, {"aAll", " 全部 "},
     };
     for (const auto &[name, caption] : buttons)
@@ -342,6 +344,7 @@ void TfrmComMx::SetButton()
     QAction *print = action(QStringLiteral("aPrint"));
     components::setEnabled(print, components::tag(print) == 0);
     components::setEnabled(action(QStringLiteral("aPreview")), print->isEnabled());
+    components::setEnabled(action(QStringLiteral("aExport")), print->isEnabled());
     const bool hasRows = MainDataSet && MainDataSet->isActive() && !MainDataSet->isEmpty();
     QAction *dj = action(QStringLiteral("aDj"));
     components::setEnabled(dj, components::tag(dj) == 0 && hasRows);
@@ -415,6 +418,20 @@ void TfrmComMx::LoadPrintForm()
     ShortcutSuspension esc(*ActionList1, QStringLiteral("aExit"));
     FrozenDisplay frozen(ds);
     masters::LoadPrintForm(this, DBGrid1, ds, PreviewMode == 1);
+}
+
+void TfrmComMx::aExportExecute()
+{
+    // The parameters under the title, a "合计" row of the totalled fields.
+    QStringList lines, totals;
+    QString line;
+    for (QLabel *l : Panel3->findChildren<QLabel *>())
+        line += l->text() + (components::tag(l) == 1 ? QStringLiteral("  ") : QString());
+    lines << line.trimmed();
+    for (QLabel *l : findChildren<QLabel *>())
+        if (const QString field = l->property(kTotalField).toString(); !field.isEmpty())
+            totals << field;
+    printing::showExportDialog(this, m_dataFolder, DBGrid1, DBGrid1->dataSet(), lines, totals);
 }
 
 // --- keys and close

@@ -85,6 +85,8 @@ public:
     void aAllExecute();
     void aPreviewExecute();
     void aPrintExecute();
+    // "导出": DBGrid1 to Excel or CSV, with the parameters and a "合计" row.
+    void aExportExecute();
     virtual bool FormKeyDown(QKeyEvent *event);
 
     // "客户销售明细表" -> "客  户  销  售  明  细  表"
@@ -103,6 +105,7 @@ private:
     void formClose();
 
     data::TData *m_data = nullptr;
+    QString m_dataFolder;
     QHBoxLayout *m_parameters = nullptr;
     QHBoxLayout *m_totals = nullptr;
     bool m_shown = false;

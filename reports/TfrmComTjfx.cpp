@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "masters/FormSupport.h"
 #include "reports/ReportDates.h"
+#include "schema/GbkWidth.h"
 #include "reports/TDataBb.h"
 #include "widgets/Components.h"
 #include "widgets/DBChart.h"
@@ -115,6 +116,12 @@ void TfrmComTjfx::SetButton()
     components::setEnabled(fxt, components::tag(fxt) == 0);
     const bool hasRows = MainDataSet && MainDataSet->isActive() && !MainDataSet->isEmpty();
     components::setEnabled(mx, components::tag(mx) == 0 && hasRows);
+}
+
+QList<printing::PrintItem> TfrmComTjfx::printItems(const DBGrid *) const
+{
+    const QString range = labTj->text();
+    return {{QStringLiteral("统计范围"), range, schema::gbkByteLength(range)}};
 }
 
 bool TfrmComTjfx::isChartShown() const

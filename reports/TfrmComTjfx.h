@@ -7,6 +7,7 @@
 // drill-down sets its tag back to 0.
 
 #include "masters/TfrmComJbzl.h"
+#include "printing/PrintHost.h"
 #include "reports/RangeDialogs.h"
 
 namespace jxc {
@@ -17,7 +18,7 @@ namespace jxc::reports {
 
 class TDataBb;
 
-class TfrmComTjfx : public masters::TfrmComJbzl {
+class TfrmComTjfx : public masters::TfrmComJbzl, public printing::PrintItemOwner {
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TfrmComTjfx";
@@ -46,6 +47,8 @@ public:
     virtual QString rangeCaption() const;
 
     bool isChartShown() const;
+    // "统计范围": the range text, offered to the print designer.
+    QList<printing::PrintItem> printItems(const DBGrid *printGrid) const override;
 };
 
 } // namespace jxc::reports
