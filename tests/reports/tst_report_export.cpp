@@ -140,11 +140,12 @@ void TestReportExport::xlsxFile()
     };
     const QString styles = part("xl/styles.xml");
     QVERIFY(styles.contains(QStringLiteral("#,##0.00")));
-    QVERIFY(!part("xl/worksheets/sheet3.xml").isEmpty()); // overflow sheets
-    const QString strings = part("xl/sharedStrings.xml");
-    QVERIFY(strings.contains(QStringLiteral("客户销售明细表")));
-    QVERIFY(!strings.contains(QStringLiteral("单号"))); // the hidden column
+    QVERIFY(part("xl/worksheets/sheet2.xml").contains(QStringLiteral("<pane"))); // overflow, header again
+    // Constant-memory mode writes strings inline in the sheet.
     const QString first = part("xl/worksheets/sheet1.xml");
+    QVERIFY(first.contains(QStringLiteral("客户销售明细表")));
+    QVERIFY(first.contains(QStringLiteral("货品编号")));
+    QVERIFY(!first.contains(QStringLiteral("单号"))); // the hidden column
     QVERIFY(first.contains(QStringLiteral("<pane")));       // header frozen
     QVERIFY(first.contains(QStringLiteral("<v>100</v>")));  // a number cell
     const QStringList left = QDir(f->folder.path()).entryList({QStringLiteral(".jxc-export*")}, QDir::Files | QDir::Hidden);
