@@ -163,6 +163,8 @@ MenuItemDef reportMenu()
 {
     return menu("mnuBbGl", "报表(&R)",
                 {
+                    item("mnuBbzx", "报表中心"),
+                    separator("LineBbzx"),
                     menu("mnuXsBb", "销售报表",
                          {
                              item("mnuBbKhXsHz", "客户销售汇总表"),

@@ -9,6 +9,7 @@
 #include "data/SqlLiterals.h"
 #include "masters/FormSupport.h"
 #include "masters/FormTools.h"
+#include "printing/Export.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Components.h"
 #include "widgets/DBGrid.h"
@@ -42,7 +43,7 @@ struct ToolButtonSpec {
     const char *caption;
 };
 const ToolButtonSpec kToolBar1[] = {
-    {"aPreview", " 预览 "}, {"aPrint", " 打印 "}, {"aNew", " 增加 "},   {"aModify", " 修改 "},
+    {"aPreview", " 预览 "}, {"aPrint", " 打印 "}, {"aExport", " 导出 "}, {"aNew", " 增加 "},   {"aModify", " 修改 "},
     {"aDel", " 删除 "},     {"aTotal", " 统计 "}, {"aSearch", " 查找 "}, {"aAll", " 全部 "},
 };
 
@@ -59,6 +60,7 @@ QList<ActionSpec> TfrmComJbzl::actionTable()
         {QStringLiteral("aPreview"), QStringLiteral("预览(&V)")},
         {QStringLiteral("aPrint"), QStringLiteral("打印(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P)},
         {QStringLiteral("aPrinterSetup"), QStringLiteral("打印设置(&S)")},
+        {QStringLiteral("aExport"), QStringLiteral("导出(&E)"), QKeySequence(Qt::CTRL | Qt::Key_E)},
         {QStringLiteral("aExit"), QStringLiteral("返回(&X)"), QKeySequence(Qt::Key_Escape)},
         {QStringLiteral("aNew"), QStringLiteral("增加(&A)"), QKeySequence(Qt::Key_Insert)},
         {QStringLiteral("aModify"), QStringLiteral("修改(&M)"), QKeySequence(Qt::Key_Return)},
@@ -171,7 +173,7 @@ void TfrmComJbzl::buildMenus()
     MainMenu1->setNativeMenuBar(false);
     QMenu *file = MainMenu1->addMenu(labelText("文件(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    file->addActions({a("aPreview"), a("aPrint"), a("aPrinterSetup")});
+    file->addActions({a("aPreview"), a("aPrint"), a("aExport"), a("aPrinterSetup")});
     file->addSeparator();
     file->addAction(a("aExit"));
     QMenu *edit = MainMenu1->addMenu(labelText("编辑(&E)"));
@@ -277,6 +279,16 @@ void TfrmComJbzl::connectActions()
     for (const auto &[name, op] : handlers)
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
                 [this, op = op] { guarded([&] { (this->*op)(); }); });
+    connect(action(QStringLiteral("aExport")), &QAction::triggered, this, [this] {
+        guarded([this] {
+            // The focused grid as it stands; a report's range goes under the title.
+            DBGrid *grid = focusedGrid();
+            QStringList lines;
+            if (auto *range = findChild<QLabel *>(QStringLiteral("labTj")))
+                lines << range->text();
+            printing::showExportDialog(this, m_dataFolder, grid, grid->dataSet(), lines);
+        });
+    });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { aModifyExecute(); }); });
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
@@ -426,6 +438,7 @@ void TfrmComJbzl::SetButton()
     for (const char *name : {"aPrint", "aNew", "aTotal"})
         components::setEnabled(action(QString::fromLatin1(name)), true);
     components::setEnabled(action(QStringLiteral("aPreview")), action(QStringLiteral("aPrint"))->isEnabled());
+    components::setEnabled(action(QStringLiteral("aExport")), action(QStringLiteral("aPrint"))->isEnabled());
     for (const char *name : {"aModify", "aDel"})
         components::setEnabled(action(QString::fromLatin1(name)), hasRows);
 }

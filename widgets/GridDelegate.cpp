@@ -190,6 +190,17 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
             opt.palette.setColor(g, QPalette::HighlightedText, text);
         }
     }
+    // A row drawn in colours of its own (a report's red returns) keeps them
+    // while selected, as the cell colour hook gave them for the selected row.
+    if (opt.state & QStyle::State_Selected) {
+        const QVariant background = index.data(Qt::BackgroundRole);
+        const QVariant text = index.data(Qt::ForegroundRole);
+        if (background.isValid() && text.isValid())
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+                opt.palette.setColor(g, QPalette::Highlight, background.value<QColor>());
+                opt.palette.setColor(g, QPalette::HighlightedText, text.value<QColor>());
+            }
+    }
     QStyledItemDelegate::paint(painter, opt, index);
 }
 

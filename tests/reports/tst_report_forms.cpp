@@ -1,0 +1,350 @@
+// The range dialogs, the summary and detail reports and the report centre,
+// driven as a user would on a small book.
+
+#include "ReportsFixture.h"
+
+#include "masters/TfrmComHelp.h"
+#include "reports/RangeDialogs.h"
+#include "reports/ReportForms.h"
+#include "reports/TfrmBbzx.h"
+#include "widgets/DBChart.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DateEdit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace jxc;
+using namespace jxc::reports;
+
+namespace {
+
+const QDate kFirst(2026, 12, 1);
+const QDate kLast(2026, 12, 31);
+
+// A plain date dialog holding the range, as the command hands it on.
+std::unique_ptr<TfrmRqdsz> rangeDialog(test::ReportsFixture &f, QDate from = kFirst, QDate to = kLast)
+{
+    auto d = std::make_unique<TfrmRqdsz>(f.context());
+    d->dtpFrom->setDate(from);
+    d->dtpTo->setDate(to);
+    return d;
+}
+
+QStringList gridRows(const data::DataSet &ds, const QStringList &fields)
+{
+    QStringList out;
+    for (int row = 0; row < ds.recordCount(); ++row) {
+        QStringList values;
+        for (const QString &f : fields)
+            values << ds.displayTextAt(row, ds.fieldByName(f));
+        out << values.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QString totalText(QWidget *form, const QString &field)
+{
+    for (QLabel *l : form->findChildren<QLabel *>())
+        if (l->property("totalField").toString() == field)
+            return l->text();
+    return QStringLiteral("(none)");
+}
+
+} // namespace
+
+class TestReportForms : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { f = std::make_unique<test::ReportsFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void dateDialog_data();
+    void dateDialog();
+    void customerDialog_data();
+    void customerDialog();
+    void salespersonDialog_data();
+    void salespersonDialog();
+    void summaryAndDrillDown();
+    void emptyReport();
+    void titles_data();
+    void titles();
+    void centre();
+
+private:
+    std::unique_ptr<test::ReportsFixture> f;
+};
+
+void TestReportForms::dateDialog_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("range") << kFirst << kLast << true;
+    QTest::newRow("equal dates") << kLast << kLast << true;
+    QTest::newRow("reversed") << kLast << kFirst << false;
+}
+
+void TestReportForms::dateDialog()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(bool, accepted);
+    auto d = rangeDialog(*f, from, to);
+    QVERIFY(test::showActive(d.get()));
+    QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    QCOMPARE(d->result() == QDialog::Accepted, accepted);
+    if (!accepted) {
+        QCOMPARE(f->shown.size(), 1);
+        QCOMPARE(f->shown[0].caption, QStringLiteral("日期设置"));
+        QCOMPARE(f->shown[0].text, QStringLiteral("起始日期不能晚于终止日期，请重新输入！"));
+        QCOMPARE(QApplication::focusWidget(), d->dtpTo);
+    }
+}
+
+void TestReportForms::customerDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("known code") << "K002" << true << qint64(2) << "乙's公司" << "";
+    QTest::newRow("empty code") << "" << false << qint64(0) << "" << "无效的客户，请重新输入！";
+    QTest::newRow("unknown code with a quote, lookup cancelled") << "K'9" << true << qint64(0) << "" << "";
+}
+
+void TestReportForms::customerDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(qint64, id);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    std::unique_ptr<QWidget> w(app::FormRegistry::instance().create(QStringLiteral("TfrmKhRqd"), f->context()));
+    auto *d = qobject_cast<TfrmEntityRqd *>(w.get());
+    QVERIFY(d);
+    QVERIFY(test::showActive(d));
+    QCOMPARE(QApplication::focusWidget(), d->edtBh);
+    bool lookupOpened = false;
+    test::whenModal<masters::TfrmComHelp>([&](masters::TfrmComHelp *help) {
+        lookupOpened = true;
+        QCOMPARE(help->Edit1->text(), typed);
+        help->reject();
+    });
+    test::typeInto(d->edtBh, typed);
+    QTest::keyClick(d->edtBh, Qt::Key_Return); // Enter leaves the box for the next one
+    QTRY_VERIFY(QApplication::focusWidget() != d->edtBh || typed.isEmpty());
+    QCOMPARE(lookupOpened, typed == QStringLiteral("K'9"));
+    QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    QCOMPARE(d->result() == QDialog::Accepted, accepted);
+    QCOMPARE(d->range().id, id);
+    QCOMPARE(d->edtMc->text(), name);
+    if (!message.isEmpty()) {
+        QCOMPARE(f->shown.last().caption, QStringLiteral("提示"));
+        QCOMPARE(f->shown.last().text, message);
+        QCOMPARE(QApplication::focusWidget(), d->edtBh);
+    }
+}
+
+void TestReportForms::salespersonDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("noName");
+    QTest::newRow("staff code becomes the name") << "01" << "张三" << false;
+    QTest::newRow("其他: documents without one") << "其他" << "" << true;
+    QTest::newRow("typed name kept") << "王五" << "王五" << false;
+}
+
+void TestReportForms::salespersonDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(bool, noName);
+    std::unique_ptr<QWidget> w(app::FormRegistry::instance().create(QStringLiteral("TfrmYwyRqd"), f->context()));
+    auto *d = qobject_cast<TfrmNameRqd *>(w.get());
+    QVERIFY(d);
+    QVERIFY(test::showActive(d));
+    QCOMPARE(d->cbxName->count(), 2); // 张三, 其他
+    test::typeInto(d->cbxName, typed);
+    QTest::keyClick(d->cbxName->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    QCOMPARE(d->range().name, name);
+    QCOMPARE(d->range().noName, noName);
+}
+
+void TestReportForms::summaryAndDrillDown()
+{
+    auto dialog = rangeDialog(*f);
+    app::FormContext c = f->context();
+    c.rangeDialog = dialog.get();
+    std::unique_ptr<QWidget> w(app::FormRegistry::instance().create(QStringLiteral("TfrmBbKhXsHz"), c));
+    auto *summary = qobject_cast<TfrmBbSummary *>(w.get());
+    QVERIFY(summary);
+    dialog.reset(); // the report keeps its range
+    QVERIFY(test::showActive(summary));
+    QCOMPARE(summary->labTj->text(), QStringLiteral("统计日期: 2026年12月1日 至 2026年12月31日"));
+    data::DataSet &ds = *summary->MainDataSet;
+    ds.fetchAll();
+    QCOMPARE(gridRows(ds, {"BH", "MC", "JEA"}), (QStringList{"K001|甲公司|120.00", "K002|乙's公司|20.00"}));
+    QVERIFY(summary->action("aMx")->isEnabled());
+    QVERIFY(!summary->action("aNew")->isEnabled());
+    QVERIFY(!summary->action("aModify")->isEnabled());
+
+    // Chart: one slice per row, labelled by name.
+    summary->action("aFxt")->trigger();
+    QVERIFY(summary->isChartShown());
+    QCOMPARE(summary->DBChart1->pointCount(), 2);
+    QVERIFY(summary->DBChart1->labels().at(0).startsWith(QStringLiteral("甲公司")));
+    summary->action("aFxt")->trigger();
+    QVERIFY(!summary->isChartShown());
+
+    // Enter on the first row opens its detail with the same range.
+    struct Seen {
+        qint64 id = -1;
+        QDate from;
+        QString title, code, name, range, total;
+        QStringList rows;
+        bool djEnabled = false;
+        QColor returnText, returnBackground, plainText;
+        int currentAfterEnd = -1;
+        QColor selectedText, selectedBackground;
+        bool active = false;
+    } seen;
+    test::whenModal<TfrmComMx>([&](TfrmComMx *detail) {
+        detail->activateWindow();
+        seen.active = QTest::qWaitForWindowActive(detail);
+        if (auto *d = qobject_cast<TfrmBbDetail *>(detail)) {
+            seen.id = d->Range.id;
+            seen.from = d->Range.from;
+            seen.title = d->Label1->text();
+            seen.code = d->parameterBoxes.value(0)->text();
+            seen.name = d->parameterBoxes.value(1)->text();
+            seen.range = d->labTj->text();
+            if (d->MainDataSet && d->MainDataSet->isActive())
+                seen.rows = gridRows(*d->MainDataSet, {"LX", "DJBH", "BH", "SL", "NSL", "JEA"});
+            seen.total = totalText(d, "JEA");
+            seen.djEnabled = d->action("aDj")->isEnabled();
+            // The return is red, white on red when selected.
+            const QModelIndex ret = d->DBGrid1->model()->index(2, 0);
+            seen.returnText = ret.data(Qt::ForegroundRole).value<QColor>();
+            seen.returnBackground = ret.data(Qt::BackgroundRole).value<QColor>();
+            seen.plainText = d->DBGrid1->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>();
+            QTest::keyClick(d->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+            seen.currentAfterEnd = d->MainDataSet ? d->MainDataSet->currentRow() : -1;
+            seen.selectedText = ret.data(Qt::ForegroundRole).value<QColor>();
+            seen.selectedBackground = ret.data(Qt::BackgroundRole).value<QColor>();
+        }
+        detail->reject();
+    });
+    summary->DBGrid1->setFocus();
+    QTest::keyClick(summary->DBGrid1, Qt::Key_Return);
+    QVERIFY(seen.active);
+    QCOMPARE(seen.id, qint64(1));
+    QCOMPARE(seen.from, kFirst);
+    QCOMPARE(seen.title, QStringLiteral("客  户  销  售  明  细  表"));
+    QCOMPARE(seen.code, QStringLiteral("K001"));
+    QCOMPARE(seen.name, QStringLiteral("甲公司"));
+    QCOMPARE(seen.range, QStringLiteral("2026年12月1日 至 2026年12月31日"));
+    QCOMPARE(seen.rows, (QStringList{"挂帐销售|XK2612010001|6901|10|100%|100.00", "挂帐销售|XK2612010001|6902|5|100%|50.00",
+                                     "销售退货|XT2612050001|6901|-3|100%|-30.00"}));
+    QCOMPARE(seen.total, QStringLiteral("120.00"));
+    QVERIFY(seen.djEnabled);
+    QCOMPARE(seen.returnText, QColor(Qt::red));
+    QCOMPARE(seen.returnBackground, QColor(Qt::white));
+    QVERIFY(!seen.plainText.isValid());
+    QCOMPARE(seen.currentAfterEnd, 2);
+    QCOMPARE(seen.selectedBackground, QColor(Qt::red));
+    QCOMPARE(seen.selectedText, QColor(Qt::white));
+    QCOMPARE(f->texts().join("\n"), QString());
+    // The summary's dataset is back as it was.
+    QCOMPARE(summary->MainDataSet->recordCount(), 2);
+}
+
+void TestReportForms::emptyReport()
+{
+    auto dialog = rangeDialog(*f, QDate(2020, 1, 1), QDate(2020, 1, 31));
+    app::FormContext c = f->context();
+    c.rangeDialog = dialog.get();
+    std::unique_ptr<QWidget> w(app::FormRegistry::instance().create(QStringLiteral("TfrmBbKhXsHz"), c));
+    auto *summary = qobject_cast<TfrmBbSummary *>(w.get());
+    QVERIFY(test::showActive(summary));
+    QVERIFY(summary->MainDataSet->isEmpty());
+    QVERIFY(!summary->action("aMx")->isEnabled());
+
+    std::unique_ptr<QWidget> dw(app::FormRegistry::instance().create(QStringLiteral("TfrmBbKhXsMx"), c));
+    auto *detail = qobject_cast<TfrmBbDetail *>(dw.get());
+    QVERIFY(detail);
+    detail->Range.id = 3;
+    QVERIFY(test::showActive(detail));
+    QVERIFY(detail->MainDataSet->isEmpty());
+    QCOMPARE(totalText(detail, "JEA"), QStringLiteral("0.00"));
+    QVERIFY(!detail->action("aDj")->isEnabled());
+    QCOMPARE(detail->parameterBoxes[1]->text(), QStringLiteral("丙公司"));
+    detail->reject();
+}
+
+void TestReportForms::titles_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Chinese") << "客户销售明细表" << "客  户  销  售  明  细  表";
+    QTest::newRow("with one-byte characters") << "销售毛利明细表(不含税价)"
+                                              << "销  售  毛  利  明  细  表  (  不  含  税  价  )";
+}
+
+void TestReportForms::titles()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, title);
+    QCOMPARE(TfrmComMx::spacedTitle(caption), title);
+}
+
+void TestReportForms::centre()
+{
+    QMenu reports(QStringLiteral("报表(&R)"));
+    reports.addAction(QStringLiteral("报表中心"));
+    reports.addSeparator();
+    QMenu *sales = reports.addMenu(QStringLiteral("销售报表"));
+    QAction *hz = sales->addAction(QStringLiteral("客户销售汇总表"));
+    hz->setObjectName(QStringLiteral("mnuBbKhXsHz"));
+    sales->addSeparator();
+    QAction *mx = sales->addAction(QStringLiteral("客户销售明细表"));
+    mx->setObjectName(QStringLiteral("mnuBbKhXsMx"));
+    QAction *denied = sales->addAction(QStringLiteral("货品销售汇总表"));
+    denied->setEnabled(false);
+    reports.addMenu(QStringLiteral("采购报表")); // no entries
+    QMenu *hidden = reports.addMenu(QStringLiteral("帐龄分析"));
+    hidden->menuAction()->setVisible(false);
+
+    TfrmBbzx centre(f->context());
+    centre.setReportMenu(&reports);
+    QVERIFY(test::showActive(&centre));
+    QCOMPARE(centre.cbxType->count(), 2);
+    QCOMPARE(centre.cbxType->itemText(0), QStringLiteral("销售报表"));
+    QCOMPARE(centre.lstReport->count(), 2);
+    QCOMPARE(centre.currentReport(), hz);
+    // Enter opens the selected report as its menu item would.
+    int opened = 0;
+    connect(mx, &QAction::triggered, this, [&] { ++opened; });
+    centre.lstReport->setCurrentRow(1);
+    centre.lstReport->setFocus();
+    QTest::keyClick(centre.lstReport, Qt::Key_Return);
+    QCOMPARE(opened, 1);
+    QVERIFY(centre.pnlNoSample->isVisible());
+    // A group without reports: an empty list and the no-sample panel.
+    centre.cbxType->setCurrentIndex(1);
+    QCOMPARE(centre.lstReport->count(), 0);
+    QVERIFY(centre.pnlNoSample->isVisible());
+    QVERIFY(!centre.shownSample());
+}
+
+QTEST_MAIN(TestReportForms)
+#include "tst_report_forms.moc"
