@@ -345,7 +345,7 @@ void TfrmComJbzl::FormShow()
     DBNavigator1->setDataSource(DBGrid1->dataSource());
     setServerFilter(*MainDataSet, QString());
     OpenDataSet();
-    RestoreSavedSort(this, DBGrid1, labSort);
+    RestoreSavedSort(this, DBGrid1);
 }
 
 void TfrmComJbzl::applyPermissions()
@@ -596,7 +596,7 @@ void TfrmComJbzl::aSearchExecute()
     if (!MainDataSet)
         return;
     const QString condition =
-        FilterCondition(this, DBGrid1, SearchWholeDataSet ? MainDataSet : nullptr, labSearch);
+        FilterCondition(this, DBGrid1, SearchWholeDataSet ? MainDataSet : nullptr);
     if (condition.isEmpty())
         return;
     BusyCursor busy;
@@ -611,7 +611,7 @@ void TfrmComJbzl::aAllExecute()
     if (!MainDataSet)
         return;
     BusyCursor busy;
-    labSearch->setText(labelText("查询项目: ."));
+    labSearch->setText(NoSearchCaption());
     setServerFilter(*MainDataSet, QString());
     MainDataSet->refresh();
     SetButton();
@@ -624,7 +624,7 @@ void TfrmComJbzl::aSetColumnExecute()
 
 void TfrmComJbzl::aSetSortExecute()
 {
-    SetSort(this, DBGrid1, labSort);
+    SetSort(this, DBGrid1);
 }
 
 void TfrmComJbzl::aPreviewExecute()
