@@ -1,6 +1,10 @@
+// The document forms' tools go through the same door as every other form's
+// (masters/FormTools.h); only the lookups and the shell's commands are here.
+
 #include "documents/DocumentTools.h"
 
 #include "app/MainFrame.h"
+#include "masters/FormTools.h"
 
 #include <QAction>
 
@@ -20,23 +24,50 @@ void runShellCommand(const char *menuName)
 
 } // namespace
 
-void ApplySavedLayout(QWidget *, DBGrid *) {}
+void ApplySavedLayout(QWidget *form, DBGrid *grid)
+{
+    masters::ApplySavedLayout(form, grid);
+}
 
-void OfferToSaveLayout(QWidget *, DBGrid *) {}
+void OfferToSaveLayout(QWidget *form, DBGrid *grid)
+{
+    masters::OfferToSaveLayout(form, grid);
+}
 
-void DefaultChoiceForNewRecord(data::Field &) {}
+void DefaultChoiceForNewRecord(data::Field &field)
+{
+    masters::DefaultChoiceForNewRecord(masters::oneField(field));
+}
 
-void DefaultDatesForNewRecord(data::Field &) {}
+void DefaultDatesForNewRecord(data::Field &field)
+{
+    masters::DefaultDatesForNewRecord(masters::oneField(field));
+}
 
-void LearningAfterSave(data::Field &) {}
+void LearningAfterSave(data::Field &field)
+{
+    masters::LearningAfterSave(masters::oneField(field));
+}
 
-void RememberEnteredDatesAfterSave(data::Field &) {}
+void RememberEnteredDatesAfterSave(data::Field &field)
+{
+    masters::RememberEnteredDatesAfterSave(masters::oneField(field));
+}
 
-void EntryAid(QWidget *, data::Field &) {}
+void EntryAid(QWidget *edit, data::Field &)
+{
+    masters::OpenEntryAid(edit);
+}
 
-void GridEntryAid(DBGrid *, int, QWidget *) {}
+void GridEntryAid(DBGrid *grid, int column, QWidget *linesPanel)
+{
+    masters::OpenGridEntryAid(grid, column, linesPanel);
+}
 
-void SetColumn(QWidget *, DBGrid *) {}
+void SetColumn(QWidget *form, DBGrid *grid)
+{
+    masters::SetColumn(form, grid);
+}
 
 void ShowCalendar()
 {
@@ -48,7 +79,10 @@ void StartCalculator()
     runShellCommand("mnuCalculator");
 }
 
-void LoadPrintForm(QWidget *, DBGrid *, data::DataSet *, bool) {}
+void LoadPrintForm(QWidget *form, DBGrid *grid, data::DataSet *dataSet, bool preview)
+{
+    masters::LoadPrintForm(form, grid, dataSet, preview);
+}
 
 bool HpHelp(QWidget *, data::DataSet &, const QString &, const QString &, const QString &)
 {

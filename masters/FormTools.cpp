@@ -1,39 +1,153 @@
-// Until the tools and printing subsystems are in this program, each operation
-// does the least that keeps a form usable: layouts and sorts stay as designed,
-// a search finds no condition (the list stays as it is), entry aids open
-// nothing, new records get no remembered values and printing does nothing.
-
 #include "masters/FormTools.h"
+
+#include "data/Field.h"
+#include "masters/TfrmComJbzl.h"
+#include "printing/PrintHost.h"
+#include "tools/ColumnLayouts.h"
+#include "tools/EntryAid.h"
+#include "tools/RememberedValues.h"
+#include "tools/SavedSort.h"
+#include "tools/ToolHost.h"
+#include "widgets/DBGrid.h"
+
+#include <QLabel>
+#include <QWidget>
 
 namespace jxc::masters {
 
-void ApplySavedLayout(QWidget *, DBGrid *) {}
+namespace {
 
-void OfferToSaveLayout(QWidget *, DBGrid *) {}
+// A list window as the tools see it: the filter and sort dialogs show what
+// they did in its labels, the column dialog resets its record card.
+class ListToolHost : public tools::ToolHost {
+public:
+    explicit ListToolHost(TfrmComJbzl &form) : m_form(form) {}
+    QWidget *hostForm() const override { return &m_form; }
+    bool isListForm() const override { return true; }
+    QLabel *labSearch() const override { return m_form.labSearch; }
+    QLabel *labSort() const override { return m_form.labSort; }
+    bool hasRecordCard() const override { return m_form.hasRecordCard(); }
+    void resetRecordCard() override { m_form.resetRecordCard(); }
 
-void RestoreSavedSort(QWidget *, DBGrid *, QLabel *) {}
+private:
+    TfrmComJbzl &m_form;
+};
 
-void SetColumn(QWidget *, DBGrid *) {}
-
-void SetSort(QWidget *, DBGrid *, QLabel *) {}
-
-QString FilterCondition(QWidget *, DBGrid *, data::DataSet *, QLabel *)
+// Runs a tool with the form as its host: a list window as a list, any other
+// form as a plain host.
+template <typename Tool>
+auto withHost(QWidget *form, Tool &&tool)
 {
-    return QString();
+    if (auto *list = qobject_cast<TfrmComJbzl *>(form)) {
+        ListToolHost host(*list);
+        return tool(host);
+    }
+    tools::PlainToolHost plain(form);
+    return tool(plain);
 }
 
-void OpenEntryAid(QWidget *, QWidget *) {}
+} // namespace
 
-void DefaultChoiceForNewRecord(QWidget *, data::DataSet &) {}
+void ApplySavedLayout(QWidget *form, DBGrid *grid)
+{
+    if (form && grid)
+        tools::ApplySavedLayout(form, *grid);
+}
 
-void LearningAfterSave(QWidget *, data::DataSet &) {}
+void OfferToSaveLayout(QWidget *form, DBGrid *grid)
+{
+    if (form && grid)
+        tools::OfferToSaveLayout(form, *grid);
+}
 
-void DefaultDatesForNewRecord(QWidget *, data::DataSet &) {}
+void RestoreSavedSort(QWidget *form, DBGrid *grid)
+{
+    if (!form || !grid)
+        return;
+    QLabel *label = withHost(form, [](tools::ToolHost &host) { return host.labSort(); });
+    tools::RestoreSavedSort(form->objectName(), *grid, label);
+}
 
-void RememberEnteredDatesAfterSave(QWidget *, data::DataSet &) {}
+void SetColumn(QWidget *form, DBGrid *grid)
+{
+    if (form && grid)
+        withHost(form, [grid](tools::ToolHost &host) { return tools::SetColumnLayout(host, *grid); });
+}
 
-void LoadPrintForm(QWidget *, DBGrid *, data::DataSet *, bool) {}
+void SetSort(QWidget *form, DBGrid *grid)
+{
+    if (form && grid)
+        withHost(form, [grid](tools::ToolHost &host) { return tools::SetSortOrder(host, *grid); });
+}
 
-void PrinterSetup(QWidget *) {}
+QString NoSortCaption()
+{
+    return tools::noSortCaption();
+}
+
+QString NoSearchCaption()
+{
+    return tools::noSearchCaption();
+}
+
+QString FilterCondition(QWidget *form, DBGrid *grid, data::DataSet *wholeDataSet)
+{
+    if (!form || !grid)
+        return QString();
+    return withHost(form, [&](tools::ToolHost &host) { return tools::AskFilterCondition(host, *grid, wholeDataSet); });
+}
+
+void OpenEntryAid(QWidget *editor)
+{
+    if (editor)
+        tools::OpenEntryAid(editor);
+}
+
+void OpenGridEntryAid(DBGrid *grid, int column, QWidget *alignTo)
+{
+    if (grid)
+        tools::OpenGridEntryAid(*grid, column, alignTo ? alignTo : grid);
+}
+
+EntryFields editFieldsOf(QWidget *form)
+{
+    return form ? tools::editFields(form) : EntryFields();
+}
+
+EntryFields oneField(data::Field &field)
+{
+    return {tools::EntryField{&field.dataSet(), field.fieldName(), true}};
+}
+
+void DefaultChoiceForNewRecord(const EntryFields &fields)
+{
+    tools::DefaultChoiceForNewRecord(fields);
+}
+
+void LearningAfterSave(const EntryFields &fields)
+{
+    tools::LearningAfterSave(fields);
+}
+
+void DefaultDatesForNewRecord(const EntryFields &fields)
+{
+    tools::DefaultDatesForNewRecord(fields);
+}
+
+void RememberEnteredDatesAfterSave(const EntryFields &fields)
+{
+    tools::RememberEnteredDatesAfterSave(fields);
+}
+
+void LoadPrintForm(QWidget *form, DBGrid *grid, data::DataSet *dataSet, bool preview)
+{
+    if (form && grid && dataSet)
+        printing::showPrintDialog(form, grid, dataSet, preview ? 1 : 0);
+}
+
+void PrinterSetup(QWidget *parent)
+{
+    printing::printerSetup(parent);
+}
 
 } // namespace jxc::masters

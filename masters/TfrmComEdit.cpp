@@ -447,7 +447,7 @@ bool TfrmComEdit::FormKeyDown(QKeyEvent *event)
             return false;
         if (auto *e = qobject_cast<DBEdit *>(focus); e && e->hasLookupHandler())
             return false;
-        OpenEntryAid(this, focus);
+        OpenEntryAid(focus);
         return true;
     }
     return false;
@@ -465,8 +465,8 @@ void TfrmComEdit::dsOnNewRecord(data::DataSet &dataSet)
             .setValue(m_data->QueryValue(QStringLiteral("select iif(isnull(max(%1)), 1, max(%1)+1) from %2")
                                              .arg(m_nextNumber, dataSet.tableName())));
     if (app::sharedDefaults().FillRememberedDefaults)
-        DefaultChoiceForNewRecord(this, dataSet);
-    DefaultDatesForNewRecord(this, dataSet);
+        masters::DefaultChoiceForNewRecord(editFieldsOf(this));
+    masters::DefaultDatesForNewRecord(editFieldsOf(this));
 }
 
 void TfrmComEdit::dsAfterInsert(data::DataSet &dataSet)
@@ -547,8 +547,8 @@ void TfrmComEdit::checkRequiredFields(data::DataSet &dataSet)
 void TfrmComEdit::dsAfterPost(data::DataSet &dataSet)
 {
     if (app::sharedDefaults().SaveRememberedDefaults)
-        LearningAfterSave(this, dataSet);
-    RememberEnteredDatesAfterSave(this, dataSet);
+        masters::LearningAfterSave(editFieldsOf(this));
+    masters::RememberEnteredDatesAfterSave(editFieldsOf(this));
 }
 
 void TfrmComEdit::dsBeforeScroll(data::DataSet &) {}

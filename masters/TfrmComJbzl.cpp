@@ -357,7 +357,7 @@ void TfrmComJbzl::FormShow()
     DBNavigator1->setDataSource(DBGrid1->dataSource());
     setServerFilter(*MainDataSet, QString());
     OpenDataSet();
-    RestoreSavedSort(this, DBGrid1, labSort);
+    RestoreSavedSort(this, DBGrid1);
 }
 
 void TfrmComJbzl::applyPermissions()
@@ -597,7 +597,7 @@ void TfrmComJbzl::aSearchExecute()
     if (!MainDataSet)
         return;
     const QString condition =
-        FilterCondition(this, DBGrid1, SearchWholeDataSet ? MainDataSet : nullptr, labSearch);
+        FilterCondition(this, DBGrid1, SearchWholeDataSet ? MainDataSet : nullptr);
     if (condition.isEmpty())
         return;
     BusyCursor busy;
@@ -612,7 +612,7 @@ void TfrmComJbzl::aAllExecute()
     if (!MainDataSet)
         return;
     BusyCursor busy;
-    labSearch->setText(labelText("查询项目: ."));
+    labSearch->setText(NoSearchCaption());
     setServerFilter(*MainDataSet, QString());
     MainDataSet->refresh();
     SetButton();
@@ -625,7 +625,7 @@ void TfrmComJbzl::aSetColumnExecute()
 
 void TfrmComJbzl::aSetSortExecute()
 {
-    SetSort(this, DBGrid1, labSort);
+    SetSort(this, DBGrid1);
 }
 
 void TfrmComJbzl::aPreviewExecute()

@@ -127,6 +127,10 @@ public:
     QString totalMessage(DBGrid *grid) const;
     // Closes the window (its MDI frame when it has one).
     void closeForm();
+    // A record card beside the grid, which "初始化 " of the column dialog sets
+    // back to its default width.
+    virtual bool hasRecordCard() const { return false; }
+    virtual void resetRecordCard() {}
 
 protected:
     // Widgets above the grid (a "查看方式：" choice) go here, in order.

@@ -114,16 +114,29 @@ void TfrmComLbzl::FormShow()
 void TfrmComLbzl::readCardSettings(const IniFile &ini)
 {
     const QString section = cardSection();
-    // Half the main window's width (the screen's, when it is maximised).
-    const int half = window()->width() / 2;
-    const int width = ini.readInteger(section, QStringLiteral("Width"), DefaultWidthIsOwn ? pnlList->width() : half);
-    const int total = std::max(Splitter1->width(), width + 100);
-    Splitter1->setSizes({total - width, width});
-    pnlList->resize(width, pnlList->height());
+    setCardWidth(ini.readInteger(section, QStringLiteral("Width"), DefaultWidthIsOwn ? pnlList->width() : defaultCardWidth()));
     if (KeepsTopRow)
         StringGrid1->verticalScrollBar()->setValue(ini.readInteger(section, QStringLiteral("TopRow"), 0));
     QAction *list = action(QStringLiteral("aList"));
     list->setChecked(ini.readBool(section, QStringLiteral("Show"), list->isChecked()));
+}
+
+int TfrmComLbzl::defaultCardWidth() const
+{
+    // Half the main window's width (the screen's, when it is maximised).
+    return window()->width() / 2;
+}
+
+void TfrmComLbzl::setCardWidth(int width)
+{
+    const int total = std::max(Splitter1->width(), width + 100);
+    Splitter1->setSizes({total - width, width});
+    pnlList->resize(width, pnlList->height());
+}
+
+void TfrmComLbzl::resetRecordCard()
+{
+    setCardWidth(defaultCardWidth());
 }
 
 void TfrmComLbzl::writeCardSettings(IniFile &ini) const

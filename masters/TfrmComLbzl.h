@@ -43,6 +43,9 @@ public:
     // The Lbzl.ini section of this user and form.
     QString cardSection() const;
 
+    bool hasRecordCard() const override { return true; }
+    void resetRecordCard() override;
+
 protected:
     // Pixels added to the widest title for the title column, and left free
     // beside the value column.
@@ -61,6 +64,8 @@ protected:
 
 private:
     void buildCardRows();
+    int defaultCardWidth() const;
+    void setCardWidth(int width);
     QString cardFile() const;
 };
 

@@ -1,5 +1,6 @@
 #include "printing/ReportFiles.h"
 
+#include "tools/UserFiles.h"
 #include "widgets/IniFile.h"
 
 #include <QDir>
@@ -74,8 +75,6 @@ void setDefaultLayout(const QString &programFolder, const QString &formName, con
 namespace jxc::printing::reportfiles {
 QString columnLayoutFile(const QString &programFolder, int userId, const QString &formName, const QString &gridName)
 {
-    return QDir(programFolder).filePath(QStringLiteral("Column/%1%2%3.int")
-                                            .arg(userId, 4, 10, QLatin1Char('0'))
-                                            .arg(formName, gridName));
+    return tools::columnLayoutPath(programFolder, userId, formName, gridName, tools::LayoutFile::Int);
 }
 } // namespace jxc::printing::reportfiles

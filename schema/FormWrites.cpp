@@ -34,7 +34,9 @@ std::vector<FormWrites> build()
 {
     std::vector<FormWrites> out;
 
-    // 资料: the master files (the goods dialog also writes each item's opening stock and prices).
+    // 资料: the master files. The goods dialog also writes each item's opening stock and
+    // prices, and a new item's starting purchase prices by a statement after the insert;
+    // deleting goods or a price level deletes their stock and price rows with them.
     out.push_back(masterList("frmDq", "mnuDq", "DQ"));
     out.push_back(masterList("frmKh", "mnuKh", "KH"));
     out.push_back(masterList("frmGys", "mnuGys", "GYS"));
@@ -43,11 +45,11 @@ std::vector<FormWrites> build()
     out.push_back(masterList("frmSrzclb", "mnuSrzclb", "SRZCLB"));
     out.push_back(masterList("frmCk", "mnuCk", "CK"));
     out.push_back(masterList("frmHplb", "mnuHplb", "HPLB"));
-    out.push_back(masterList("frmSjzlZl", "mnuSjzlZl", "SJZL"));
+    out.push_back({"frmSjzlZl", "mnuSjzlZl", {edited("SJZL"), {"HPSJ", nullptr, nullptr, "aDel"}}});
     out.push_back(masterList("frmHphsff", "mnuHphsfs", "HPHSFF"));
     out.push_back({"frmHp", "mnuHp",
-                   {edited("HP"), {"HPKC", "aNew;aModify", "aModify", nullptr},
-                    {"HPSJ", "aNew;aModify", "aModify", nullptr}}});
+                   {{"HP", "aNew", "aNew;aModify", "aDel"}, {"HPKC", "aNew;aModify", "aModify", "aDel"},
+                    {"HPSJ", "aNew;aModify", "aModify", "aDel"}}});
     out.push_back(masterList("frmQtkcbdlx", "mnuQtkcbdlx", "QTKCBDLX"));
     out.push_back(masterList("frmBm", "mnuBm", "BM"));
     out.push_back(masterList("frmYglb", "mnuYglb", "YGLB"));

@@ -68,28 +68,28 @@ void ApplySavedLayout(const QWidget *form, DBGrid &grid)
     }
 }
 
-void OfferToSaveLayout(const QWidget *form)
+void OfferToSaveLayout(const QWidget *form, DBGrid &grid)
 {
-    if (userIsAdministrator())
+    if (userIsAdministrator() || !takesPart(grid))
         return;
     const QString formName = form->objectName();
-    for (DBGrid *grid : form->findChildren<DBGrid *>()) {
-        if (!takesPart(*grid))
-            continue;
-        try {
-            writeLayout(formName, *grid, LayoutFile::New);
-            if (bytesOf(layoutFile(formName, *grid, LayoutFile::Cur))
-                == bytesOf(layoutFile(formName, *grid, LayoutFile::New)))
-                continue;
-            if (MessageBox::question(const_cast<QWidget *>(form), QStringLiteral("是否保存对栏目布局的更改?"),
-                                     QStringLiteral("栏目布局"), MessageBox::Yes | MessageBox::No,
-                                     MessageBox::Yes)
-                == MessageBox::Yes)
-                writeLayout(formName, *grid, LayoutFile::Cur);
-        } catch (...) {
-            ErrorHandler::handle(std::current_exception());
-        }
+    try {
+        writeLayout(formName, grid, LayoutFile::New);
+        if (bytesOf(layoutFile(formName, grid, LayoutFile::Cur)) == bytesOf(layoutFile(formName, grid, LayoutFile::New)))
+            return;
+        if (MessageBox::question(const_cast<QWidget *>(form), QStringLiteral("是否保存对栏目布局的更改?"),
+                                 QStringLiteral("栏目布局"), MessageBox::Yes | MessageBox::No, MessageBox::Yes)
+            == MessageBox::Yes)
+            writeLayout(formName, grid, LayoutFile::Cur);
+    } catch (...) {
+        ErrorHandler::handle(std::current_exception());
     }
+}
+
+void OfferToSaveLayout(const QWidget *form)
+{
+    for (DBGrid *grid : form->findChildren<DBGrid *>())
+        OfferToSaveLayout(form, *grid);
 }
 
 } // namespace jxc::tools

@@ -32,6 +32,8 @@ void ApplySavedLayout(const QWidget *form, DBGrid &grid);
 // with Tag 0 writes ".new" and, when it differs from ".cur", asks
 // "是否保存对栏目布局的更改?" and on Yes writes ".cur".
 void OfferToSaveLayout(const QWidget *form);
+// The same for one grid of the form (forms that walk their grids themselves).
+void OfferToSaveLayout(const QWidget *form, DBGrid &grid);
 
 // Writes the grid's columns to one of its files (the column dialog's "保存布局").
 void writeLayout(const QString &formName, const DBGrid &grid, LayoutFile file);

@@ -15,6 +15,7 @@
 #include "masters/TfrmHpEdit.h"
 #include "server/net/LocalService.h"
 #include "server/store/Database.h"
+#include "tools/ToolEnvironment.h"
 #include "widgets/DBGrid.h"
 
 #include <QApplication>
@@ -74,6 +75,8 @@ struct World {
         app::currentUser().ID = login.id;
         app::currentUser().uCode = login.code;
         data = std::make_unique<data::TData>(*service);
+        // What the shell gives the tools at start-up (saved layouts and sorts at show).
+        tools::toolEnvironment() = {data.get(), dir.path()};
     }
 
     static World &instance()

@@ -9,6 +9,7 @@
 #include "data/DataModule.h"
 #include "data/DataSet.h"
 #include "server/net/LocalService.h"
+#include "tools/ToolEnvironment.h"
 #include "widgets/MessageBox.h"
 
 #include <QApplication>
@@ -53,6 +54,8 @@ public:
         for (const QString &sql : rows)
             exec(sql);
         data = std::make_unique<data::TData>(*service);
+        // What the shell gives the tools at start-up.
+        tools::toolEnvironment() = {data.get(), folder.path()};
         MessageBox::setResponder([this](const MessageBox::Request &r) {
             shown.append({r.caption, r.text, r.icon});
             if (!answers.isEmpty())
@@ -63,6 +66,7 @@ public:
     ~MastersFixture()
     {
         MessageBox::setResponder({});
+        tools::toolEnvironment() = {};
         data.reset();
     }
 
