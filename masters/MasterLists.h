@@ -46,7 +46,7 @@ TfrmComEdit *createEditForm(const QString &className, TfrmComJbzl &list);
 // delete that takes them along in the same server call.
 void markDeleted(data::DataSet &dataSet, const QString &sql);
 
-// A master file as its spec says, nothing more.
+// A master file as its ListSpec row describes it, nothing more.
 class TfrmMasterFile : public TfrmComJbzl {
     Q_OBJECT
 public:
