@@ -1,12 +1,19 @@
 // The document forms' tools go through the same door as every other form's
-// (masters/FormTools.h); only the lookups and the shell's commands are here.
+// (masters/FormTools.h); only the goods lookup and the shell's commands are here.
 
 #include "documents/DocumentTools.h"
 
+#include "app/FormRegistry.h"
 #include "app/MainFrame.h"
+#include "documents/TfrmComDj.h"
 #include "masters/FormTools.h"
+#include "masters/TfrmComHelp.h"
+#include "tools/ToolEnvironment.h"
 
 #include <QAction>
+#include <QLineEdit>
+
+#include <memory>
 
 namespace jxc::documents::tools {
 
@@ -84,9 +91,25 @@ void LoadPrintForm(QWidget *form, DBGrid *grid, data::DataSet *dataSet, bool pre
     masters::LoadPrintForm(form, grid, dataSet, preview);
 }
 
-bool HpHelp(QWidget *, data::DataSet &, const QString &, const QString &, const QString &)
+bool HpHelp(QWidget *owner, data::DataSet &target, const QString &targetFields, const QString &sourceFields,
+            const QString &typed)
 {
-    return false;
+    auto *document = qobject_cast<TfrmComDj *>(owner);
+    if (!document)
+        return false;
+    app::FormContext context;
+    context.parent = owner;
+    context.data = &document->data();
+    context.dataFolder = jxc::tools::dataFolder();
+    std::unique_ptr<QWidget> form(app::FormRegistry::instance().create(QStringLiteral("TfrmHpHelp"), context));
+    auto *lookup = qobject_cast<masters::TfrmComHelp *>(form.get());
+    if (!lookup)
+        return false;
+    lookup->TargetDataSet = &target;
+    lookup->TargetFields = targetFields;
+    lookup->SourceFields = sourceFields;
+    lookup->Edit1->setText(typed);
+    return lookup->exec() == QDialog::Accepted;
 }
 
 } // namespace jxc::documents::tools

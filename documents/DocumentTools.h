@@ -19,13 +19,11 @@ class Field;
 namespace jxc::documents::tools {
 
 // Column layouts of a grid: "Apply saved layout" at show (writes ".int", loads
-// or creates ".cur") and "Offer to save layout" at close. Not yet: the grid
-// keeps its designed columns.
+// or creates ".cur") and "Offer to save layout" at close.
 void ApplySavedLayout(QWidget *form, DBGrid *grid);
 void OfferToSaveLayout(QWidget *form, DBGrid *grid);
 
-// Remembered choices and default dates of one field. Not yet: no default is
-// given and nothing is remembered.
+// Remembered choices and default dates of one field.
 void DefaultChoiceForNewRecord(data::Field &field);
 void DefaultDatesForNewRecord(data::Field &field);
 void LearningAfterSave(data::Field &field);
@@ -35,11 +33,11 @@ void RememberEnteredDatesAfterSave(data::Field &field);
 // text, the date dialog for dates, the calculator for numbers. In an edit the
 // date dialog and calculator go just below it (above when that leaves the
 // screen); in a grid cell they align with the top and right edge of the lines
-// panel. Not yet: nothing opens.
+// panel.
 void EntryAid(QWidget *edit, data::Field &field);
 void GridEntryAid(DBGrid *grid, int column, QWidget *linesPanel);
 
-// The column layout dialog for a grid of the form. Not yet: nothing opens.
+// The column layout dialog for a grid of the form.
 void SetColumn(QWidget *form, DBGrid *grid);
 
 // The shell's calendar ("万年历") and calculator commands, as the main menu runs them.
@@ -47,12 +45,12 @@ void ShowCalendar();
 void StartCalculator();
 
 // The print dialog for a form, its grid and the grid's dataset, previewing or
-// printing. Not yet: nothing is printed.
+// printing.
 void LoadPrintForm(QWidget *form, DBGrid *grid, data::DataSet *dataSet, bool preview);
 
 // The goods lookup: the chosen goods' fields (sourceFields) are copied into
 // target's fields (targetFields); typed is the text already in the cell.
-// True after a choice. Not yet: nothing opens and nothing is chosen.
+// True after a choice. Opens the registered "TfrmHpHelp" for a document form.
 bool HpHelp(QWidget *owner, data::DataSet &target, const QString &targetFields, const QString &sourceFields,
             const QString &typed);
 

@@ -204,7 +204,7 @@ void TfrmComDczl::aDetailExecute()
 void TfrmComDczl::DBGrid1Enter(DBGrid *grid)
 {
     m_focused = grid;
-    masters::RestoreSavedSort(this, grid, labSort);
+    masters::RestoreSavedSort(this, grid);
     grid->viewport()->update();
     SetButton();
 }

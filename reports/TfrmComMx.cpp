@@ -167,7 +167,7 @@ void TfrmComMx::buildActions()
     connect(action(QStringLiteral("aSetColumn")), &QAction::triggered, this,
             [this] { masters::guarded([this] { masters::SetColumn(this, DBGrid1); }); });
     connect(action(QStringLiteral("aSetSort")), &QAction::triggered, this,
-            [this] { masters::guarded([this] { masters::SetSort(this, DBGrid1, nullptr); }); });
+            [this] { masters::guarded([this] { masters::SetSort(this, DBGrid1); }); });
     auto tool = [this](const char *command) {
         if (const app::ToolCommand *c = app::findToolCommand(QString::fromLatin1(command)))
             (*c)(window());
@@ -375,7 +375,7 @@ void TfrmComMx::aSearchExecute()
     if (!MainDataSet)
         return;
     const QString condition = masters::FilterCondition(
-        this, DBGrid1, components::tag(action(QStringLiteral("aSearch"))) == 1 ? MainDataSet : nullptr, nullptr);
+        this, DBGrid1, components::tag(action(QStringLiteral("aSearch"))) == 1 ? MainDataSet : nullptr);
     if (!condition.isEmpty())
         refreshFiltered(condition);
 }
