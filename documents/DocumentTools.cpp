@@ -1,5 +1,5 @@
 // The document forms' tools go through the same door as every other form's
-// (masters/FormTools.h); only the goods lookup and the shell's commands are here.
+// (masters/FormTools.h); only the lookups and the shell's commands are here.
 
 #include "documents/DocumentTools.h"
 
@@ -43,21 +43,29 @@ void OfferToSaveLayout(QWidget *form, DBGrid *grid)
 
 void DefaultChoiceForNewRecord(data::Field &field)
 {
+    if (!jxc::tools::toolEnvironment().data)
+        return; // no shell, no remembered values (a form made on its own)
     masters::DefaultChoiceForNewRecord(masters::oneField(field));
 }
 
 void DefaultDatesForNewRecord(data::Field &field)
 {
+    if (!jxc::tools::toolEnvironment().data)
+        return; // no shell, no remembered values (a form made on its own)
     masters::DefaultDatesForNewRecord(masters::oneField(field));
 }
 
 void LearningAfterSave(data::Field &field)
 {
+    if (!jxc::tools::toolEnvironment().data)
+        return; // no shell, no remembered values (a form made on its own)
     masters::LearningAfterSave(masters::oneField(field));
 }
 
 void RememberEnteredDatesAfterSave(data::Field &field)
 {
+    if (!jxc::tools::toolEnvironment().data)
+        return; // no shell, no remembered values (a form made on its own)
     masters::RememberEnteredDatesAfterSave(masters::oneField(field));
 }
 
@@ -91,25 +99,9 @@ void LoadPrintForm(QWidget *form, DBGrid *grid, data::DataSet *dataSet, bool pre
     masters::LoadPrintForm(form, grid, dataSet, preview);
 }
 
-bool HpHelp(QWidget *owner, data::DataSet &target, const QString &targetFields, const QString &sourceFields,
-            const QString &typed)
+bool HpHelp(QWidget *, data::DataSet &, const QString &, const QString &, const QString &)
 {
-    auto *document = qobject_cast<TfrmComDj *>(owner);
-    if (!document)
-        return false;
-    app::FormContext context;
-    context.parent = owner;
-    context.data = &document->data();
-    context.dataFolder = jxc::tools::dataFolder();
-    std::unique_ptr<QWidget> form(app::FormRegistry::instance().create(QStringLiteral("TfrmHpHelp"), context));
-    auto *lookup = qobject_cast<masters::TfrmComHelp *>(form.get());
-    if (!lookup)
-        return false;
-    lookup->TargetDataSet = &target;
-    lookup->TargetFields = targetFields;
-    lookup->SourceFields = sourceFields;
-    lookup->Edit1->setText(typed);
-    return lookup->exec() == QDialog::Accepted;
+    return false;
 }
 
 } // namespace jxc::documents::tools

@@ -50,7 +50,7 @@ void LoadPrintForm(QWidget *form, DBGrid *grid, data::DataSet *dataSet, bool pre
 
 // The goods lookup: the chosen goods' fields (sourceFields) are copied into
 // target's fields (targetFields); typed is the text already in the cell.
-// True after a choice. Opens the registered "TfrmHpHelp" for a document form.
+// True after a choice. Not yet: nothing opens and nothing is chosen.
 bool HpHelp(QWidget *owner, data::DataSet &target, const QString &targetFields, const QString &sourceFields,
             const QString &typed);
 

@@ -174,8 +174,8 @@ private Q_SLOTS:
         QCOMPARE(form->toolButton(QStringLiteral("aDel"))->isVisible(), !spec->hideDelButton);
         QCOMPARE(form->toolButton(QStringLiteral("aNew"))->text(),
                  QString::fromUtf8(spec->newCaption ? spec->newCaption : " 增加 "));
-        // No document form but the requisition's yet: new, modify and view stay off.
-        const bool registered = QLatin1String(spec->entryForm) == QLatin1String("TfrmLl");
+        // New is offered exactly when the list's document form is registered.
+        const bool registered = app::FormRegistry::instance().contains(QString::fromLatin1(spec->entryForm));
         QCOMPARE(form->action(QStringLiteral("aNew"))->isEnabled(), registered);
         QVERIFY(!form->action(QStringLiteral("aView"))->isEnabled()); // no header
         closeList(form);

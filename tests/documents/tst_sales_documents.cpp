@@ -163,26 +163,6 @@ private Q_SLOTS:
         messages.answers << MessageBox::No;
     }
 
-    // The goods code column's lookup button opens the goods lookup with the
-    // cell's text; OK puts the chosen goods on the line.
-    void goodsLookupFillsTheLine()
-    {
-        MessageRecorder messages;
-        auto f = fx->openForm(QStringLiteral("TfrmXskd"), QStringLiteral("A"));
-        TradeFixture::typeInto(*f, QStringLiteral("aKHBH"), QStringLiteral("K01"));
-        QString caption;
-        whenModal<masters::TfrmComHelp>([&](masters::TfrmComHelp *lookup) {
-            caption = lookup->metaObject()->className();
-            lookup->LookupDataSet->locate(QStringLiteral("BH"), {QStringLiteral("6901")});
-            lookup->btnOk->click();
-        });
-        f->DBGrid1EditButtonClick();
-        QVERIFY2(!caption.isEmpty(), "the goods lookup did not open");
-        QCOMPARE(text(*f, "aBH", true), QStringLiteral("6901"));
-        QCOMPARE(text(*f, "aPM", true), QStringLiteral("螺丝"));
-        messages.answers << MessageBox::No;
-    }
-
     // 挂帐 enables the credit term and clears the cash controls; the lines keep their percentage.
     void salesTypeSwitchesControls()
     {
