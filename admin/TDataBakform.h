@@ -25,7 +25,7 @@ class TDataBakform : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TForm";
-    static QList<ActionSpec> actionTable() { return {}; }
+    static QList<ActionConfig> actionTable() { return {}; }
 
     TDataBakform(data::TData *data, const QString &dataFolder, QWidget *parent = nullptr);
 

@@ -21,11 +21,11 @@ namespace jxc::admin {
 
 namespace {
 
-const masters::ListSpec kLog{"TfrmLog", "操作日志", "AppLog", {{"uName"}, {"cName"}, {"CZ"}, {"RQ"}, {"SJ"}}};
+const masters::ListConfig kLog{"TfrmLog", "操作日志", "AppLog", {{"uName"}, {"cName"}, {"CZ"}, {"RQ"}, {"SJ"}}};
 
 class TfrmLog : public masters::TfrmMasterFile {
 public:
-    TfrmLog(const app::FormContext &context, const masters::ListSpec &spec) : TfrmMasterFile(context, spec)
+    TfrmLog(const app::FormContext &context, const masters::ListConfig &config) : TfrmMasterFile(context, config)
     {
         for (const char *name : {"aNew", "aModify"}) {
             action(QString::fromLatin1(name))->setVisible(false);

@@ -20,7 +20,7 @@ class TfrmPassword : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TForm";
-    static QList<ActionSpec> actionTable() { return {}; }
+    static QList<ActionConfig> actionTable() { return {}; }
 
     TfrmPassword(data::TData *data, QWidget *parent = nullptr);
 

@@ -78,7 +78,7 @@ QTableWidget *stringGrid(QWidget *parent, const QString &name, const QStringList
 const QString TfrmPopedom::kMarked = QStringLiteral("  V");
 const QString TfrmPopedom::kSubmenu = QStringLiteral("  -");
 
-QList<ActionSpec> TfrmPopedom::actionTable()
+QList<ActionConfig> TfrmPopedom::actionTable()
 {
     return {
         {QStringLiteral("aNew"), QStringLiteral("增加(&A)"), QKeySequence(Qt::Key_F2)},
@@ -176,10 +176,10 @@ void TfrmPopedom::buildActions()
                  close();
          }},
     };
-    for (const ActionSpec &spec : actionTable()) {
-        QAction *a = ActionList1->add(spec);
+    for (const ActionConfig &config : actionTable()) {
+        QAction *a = ActionList1->add(config);
         ToolBar1->addAction(a);
-        const std::function<void()> run = handlers.value(spec.name);
+        const std::function<void()> run = handlers.value(config.name);
         connect(a, &QAction::triggered, this, [run] { masters::guarded(run); });
     }
 }

@@ -30,7 +30,7 @@ class TfrmPopedom : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TForm";
-    static QList<ActionSpec> actionTable();
+    static QList<ActionConfig> actionTable();
 
     explicit TfrmPopedom(const app::FormContext &context);
     ~TfrmPopedom() override;

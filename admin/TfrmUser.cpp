@@ -20,7 +20,7 @@ namespace {
 
 using masters::EditKind;
 
-const masters::ListSpec kUser{"TfrmUser", "用户管理", "AppUser", {{"uCode"}, {"uName"}, {"gName"}}, "", "",
+const masters::ListConfig kUser{"TfrmUser", "用户管理", "AppUser", {{"uCode"}, {"uName"}, {"gName"}}, "", "",
                               "TfrmUserEdit"};
 const masters::EditLayout kUserEdit{"TfrmUserEdit", "用户管理", "AppUser",
                                     {{"uCode", "用户代码"},

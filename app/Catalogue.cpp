@@ -115,7 +115,7 @@ QList<FormAction> actionsOf(const QString &formClass, const FormKind &kind, data
 {
     QList<FormAction> out;
     if (kind.knowsActions()) {
-        for (const ActionSpec &a : kind.actions())
+        for (const ActionConfig &a : kind.actions())
             out.append({a.name, a.caption, a.tag});
         return out;
     }

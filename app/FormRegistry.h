@@ -8,7 +8,7 @@
 //   class TfrmComJbzl : public QWidget {
 //   public:
 //       static constexpr const char *kBaseForm = "TfrmComJbzl"; // decides the standard catalogue rows
-//       static QList<jxc::ActionSpec> actionTable();             // its actions, without creating it
+//       static QList<jxc::ActionConfig> actionTable();             // its actions, without creating it
 //   };
 //
 // and is registered with its C++ class, so that the registry learns its kind:
@@ -61,7 +61,7 @@ using FormFactory = std::function<QWidget *(const FormContext &)>;
 // What the action catalogue needs of a form class without creating a form.
 struct FormKind {
     QString baseClass;                          // "TfrmComJbzl", "TfrmComDj", ...; decides the standard rows
-    std::function<QList<ActionSpec>()> actions; // the form's actions; empty: create the form to read them
+    std::function<QList<ActionConfig>()> actions; // the form's actions; empty: create the form to read them
 
     bool knowsActions() const { return bool(actions); }
 };

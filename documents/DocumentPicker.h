@@ -31,7 +31,7 @@ struct PickerSettings {
     const char *formClass;   // "TfrmXsddHelp"
     const char *caption;     // "选择订单"
     const char *dataSet;     // "XsddHelp"
-    masters::ColumnSpecs columns;
+    masters::ColumnConfigs columns;
     const char *partyLabel;  // "客户"
     const char *partyName;   // "aKHMC"
     const char *partyCode;   // "aKHBH"

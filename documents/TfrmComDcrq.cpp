@@ -24,9 +24,9 @@ namespace {
 const char *const kDateActions[] = {"aDefDate", "aViewMode", "aSetViewMode"};
 }
 
-QList<ActionSpec> TfrmComDcrq::actionTable()
+QList<ActionConfig> TfrmComDcrq::actionTable()
 {
-    QList<ActionSpec> actions = TfrmComDczl::actionTable();
+    QList<ActionConfig> actions = TfrmComDczl::actionTable();
     actions.append({QStringLiteral("aDefDate"), QStringLiteral("默认日期范围")});
     actions.append({QStringLiteral("aViewMode"), QStringLiteral("按日期查看(&C)"), QKeySequence(Qt::Key_F2), true, 0,
                     true, true});
@@ -36,7 +36,7 @@ QList<ActionSpec> TfrmComDcrq::actionTable()
 
 TfrmComDcrq::TfrmComDcrq(const app::FormContext &context, QWidget *parent) : TfrmComDczl(context, parent)
 {
-    const QList<ActionSpec> table = actionTable();
+    const QList<ActionConfig> table = actionTable();
     QMenu *edit = nullptr;
     for (QMenu *menu : MainMenu1->findChildren<QMenu *>())
         if (menu->objectName() == QLatin1String("mnuEdit"))
@@ -44,9 +44,9 @@ TfrmComDcrq::TfrmComDcrq(const app::FormContext &context, QWidget *parent) : Tfr
     if (edit)
         edit->addSeparator();
     for (const char *name : kDateActions) {
-        for (const ActionSpec &spec : table)
-            if (spec.name == QLatin1String(name)) {
-                QAction *a = ActionList1->add(spec);
+        for (const ActionConfig &config : table)
+            if (config.name == QLatin1String(name)) {
+                QAction *a = ActionList1->add(config);
                 if (edit)
                     edit->addAction(a);
             }

@@ -15,7 +15,7 @@ namespace jxc::documents {
 class TfrmComDcrq : public TfrmComDczl {
     Q_OBJECT
 public:
-    static QList<ActionSpec> actionTable();
+    static QList<ActionConfig> actionTable();
 
     explicit TfrmComDcrq(const app::FormContext &context, QWidget *parent = nullptr);
 

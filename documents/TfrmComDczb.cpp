@@ -30,7 +30,7 @@ const schema::Dataset &schemaDataSet(const char *name)
     return *d;
 }
 
-void bindGrid(DBGrid *grid, data::TData &data, const char *dataSetName, const masters::ColumnSpecs &columns)
+void bindGrid(DBGrid *grid, data::TData &data, const char *dataSetName, const masters::ColumnConfigs &columns)
 {
     data::DataSource &source = data.dataSource(QString::fromLatin1(dataSetName));
     grid->setDataSource(&source);
@@ -39,15 +39,15 @@ void bindGrid(DBGrid *grid, data::TData &data, const char *dataSetName, const ma
 
 } // namespace
 
-QList<ActionSpec> TfrmComDczb::actionTable()
+QList<ActionConfig> TfrmComDczb::actionTable()
 {
-    QList<ActionSpec> actions = TfrmComDcrq::actionTable();
+    QList<ActionConfig> actions = TfrmComDcrq::actionTable();
     actions.append({QStringLiteral("aView"), QStringLiteral("查看(&V)")});
     return actions;
 }
 
-TfrmComDczb::TfrmComDczb(const app::FormContext &context, const DocumentListSpec &spec)
-    : TfrmComDcrq(context), m_spec(spec)
+TfrmComDczb::TfrmComDczb(const app::FormContext &context, const DocumentListConfig &config)
+    : TfrmComDcrq(context), m_config(config)
 {
     QAction *view = ActionList1->add(actionTable().constLast());
     connect(view, &QAction::triggered, this, [this] { guarded([this] { aViewExecute(); }); });
@@ -56,32 +56,32 @@ TfrmComDczb::TfrmComDczb(const app::FormContext &context, const DocumentListSpec
             menu->insertAction(action(QStringLiteral("aDel")), view);
     PopupMenu1->insertAction(action(QStringLiteral("aDel")), view);
 
-    setObjectName(QString::fromLatin1(spec.formClass).mid(1));
-    setWindowTitle(QString::fromUtf8(spec.caption));
+    setObjectName(QString::fromLatin1(config.formClass).mid(1));
+    setWindowTitle(QString::fromUtf8(config.caption));
     setAccessibleName(windowTitle());
-    DelCheckTables = QString::fromUtf8(spec.delCheckTables);
-    DelCheckWhere = QString::fromUtf8(spec.delCheckWhere);
-    bindGrid(DBGrid1, *dataModule(), spec.headerDataSet, spec.headerColumns);
-    bindGrid(DBGrid2, *dataModule(), spec.linesDataSet, spec.lineColumns);
+    DelCheckTables = QString::fromUtf8(config.delCheckTables);
+    DelCheckWhere = QString::fromUtf8(config.delCheckWhere);
+    bindGrid(DBGrid1, *dataModule(), config.headerDataSet, config.headerColumns);
+    bindGrid(DBGrid2, *dataModule(), config.linesDataSet, config.lineColumns);
     DBGrid2->setAccessibleName(windowTitle() + QStringLiteral("明细"));
-    if (spec.newCaption) {
+    if (config.newCaption) {
         QToolButton *button = toolButton(QStringLiteral("aNew"));
-        button->setText(QString::fromUtf8(spec.newCaption));
+        button->setText(QString::fromUtf8(config.newCaption));
         button->setAccessibleName(button->text().trimmed());
     }
-    if (spec.hideDelButton)
+    if (config.hideDelButton)
         hideToolButton(QStringLiteral("aDel"));
 }
 
-TfrmComDclbzb::TfrmComDclbzb(const app::FormContext &context, const DocumentListSpec &spec)
-    : TfrmComDczb(context, spec)
+TfrmComDclbzb::TfrmComDclbzb(const app::FormContext &context, const DocumentListConfig &config)
+    : TfrmComDczb(context, config)
 {
     useRecordCard();
 }
 
 bool TfrmComDczb::entryFormRegistered() const
 {
-    return app::FormRegistry::instance().contains(QString::fromLatin1(m_spec.entryForm));
+    return app::FormRegistry::instance().contains(QString::fromLatin1(m_config.entryForm));
 }
 
 void TfrmComDczb::FormShow()
@@ -92,8 +92,8 @@ void TfrmComDczb::FormShow()
 
 QString TfrmComDczb::headerQuery() const
 {
-    const QString alias = QString::fromLatin1(m_spec.alias);
-    return schemaDataSet(m_spec.headerDataSet).query + dateCondition(alias + QStringLiteral("RQ"))
+    const QString alias = QString::fromLatin1(m_config.alias);
+    return schemaDataSet(m_config.headerDataSet).query + dateCondition(alias + QStringLiteral("RQ"))
            + QStringLiteral(" order by ") + alias + QStringLiteral("DJBH");
 }
 
@@ -115,7 +115,7 @@ void TfrmComDczb::dsAfterScroll(data::DataSet &dataSet)
     lines->close();
     if (!MainDataSet->isActive() || MainDataSet->isEmpty())
         return;
-    lines->setCommandText(schemaDataSet(m_spec.linesDataSet).byIdQuery
+    lines->setCommandText(schemaDataSet(m_config.linesDataSet).byIdQuery
                           + QString::number(MainDataSet->fieldByName(QStringLiteral("ID")).asInteger()));
     lines->open();
 }
@@ -148,7 +148,7 @@ void TfrmComDczb::LoadEditForm(const QString &mode)
     context.parent = this;
     context.data = dataModule();
     context.dataFolder = dataFolder();
-    std::unique_ptr<QWidget> form(app::FormRegistry::instance().create(QString::fromLatin1(m_spec.entryForm), context));
+    std::unique_ptr<QWidget> form(app::FormRegistry::instance().create(QString::fromLatin1(m_config.entryForm), context));
     auto *entry = qobject_cast<TfrmComDj *>(form.get());
     if (!entry)
         return;
@@ -177,9 +177,9 @@ void TfrmComDczb::LoadEditForm(const QString &mode)
 QList<data::DataSet *> TfrmComDczb::changesWithLineDelete(data::DataSet &lines)
 {
     // The header's total follows its remaining lines, in the same call.
-    if (!*m_spec.lineAmount || !MainDataSet || MainDataSet->isEmpty())
+    if (!*m_config.lineAmount || !MainDataSet || MainDataSet->isEmpty())
         return {};
-    const data::Field &amount = lines.fieldByName(QString::fromLatin1(m_spec.lineAmount));
+    const data::Field &amount = lines.fieldByName(QString::fromLatin1(m_config.lineAmount));
     double total = 0;
     for (int row = 0; row < lines.recordCount(); ++row)
         total += data::RoundToDecimals(data::VarToFloatDef(lines.valueAt(row, amount)), 2);

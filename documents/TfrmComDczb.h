@@ -1,11 +1,11 @@
 #pragma once
 // TfrmComDczb: a document list that opens its document form (new "I",
 // modify "M", view "V") on the current header, handing it the delete guard.
-// The list is its DocumentListSpec: the header query with the date condition,
+// The list is its DocumentListConfig: the header query with the date condition,
 // the lines of the current header, the columns and the document form's class.
 // TfrmComDclbzb adds the record card.
 
-#include "documents/DocumentListSpec.h"
+#include "documents/DocumentListConfig.h"
 #include "documents/TfrmComDcrq.h"
 
 namespace jxc::documents {
@@ -13,11 +13,11 @@ namespace jxc::documents {
 class TfrmComDczb : public TfrmComDcrq {
     Q_OBJECT
 public:
-    static QList<ActionSpec> actionTable();
+    static QList<ActionConfig> actionTable();
 
-    TfrmComDczb(const app::FormContext &context, const DocumentListSpec &spec);
+    TfrmComDczb(const app::FormContext &context, const DocumentListConfig &config);
 
-    const DocumentListSpec &spec() const { return m_spec; }
+    const DocumentListConfig &config() const { return m_config; }
     // The header query as opened: list query, date condition, order.
     QString headerQuery() const;
     // Whether the document form is in this program yet.
@@ -35,14 +35,14 @@ protected:
     QList<data::DataSet *> changesWithLineDelete(data::DataSet &lines) override;
 
 private:
-    const DocumentListSpec &m_spec;
+    const DocumentListConfig &m_config;
     bool m_documentOpen = false;
 };
 
 class TfrmComDclbzb : public TfrmComDczb {
     Q_OBJECT
 public:
-    TfrmComDclbzb(const app::FormContext &context, const DocumentListSpec &spec);
+    TfrmComDclbzb(const app::FormContext &context, const DocumentListConfig &config);
 };
 
 } // namespace jxc::documents

@@ -24,11 +24,11 @@ namespace jxc::documents {
 
 using masters::guarded;
 
-QList<ActionSpec> TfrmComDczl::actionTable()
+QList<ActionConfig> TfrmComDczl::actionTable()
 {
-    QList<ActionSpec> actions = masters::TfrmComLbzl::actionTable();
+    QList<ActionConfig> actions = masters::TfrmComLbzl::actionTable();
     // The record card's list moves to Ctrl+J: Ctrl+I shows the lines.
-    for (ActionSpec &a : actions)
+    for (ActionConfig &a : actions)
         if (a.name == QLatin1String("aList"))
             a.shortcut = QKeySequence(Qt::CTRL | Qt::Key_J);
     actions.append({QStringLiteral("aDetail"), QStringLiteral("明细资料(&I)"), QKeySequence(Qt::CTRL | Qt::Key_I), true,

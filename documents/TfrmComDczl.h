@@ -17,7 +17,7 @@ class TfrmComDczl : public masters::TfrmComLbzl {
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TfrmComDczl";
-    static QList<ActionSpec> actionTable();
+    static QList<ActionConfig> actionTable();
 
     explicit TfrmComDczl(const app::FormContext &context, QWidget *parent = nullptr);
 

@@ -104,9 +104,9 @@ static GridColumns lineColumns(data::DataSet &mx, const std::vector<LineColumn> 
     return out;
 }
 
-QList<ActionSpec> TfrmComDj::actionTable()
+QList<ActionConfig> TfrmComDj::actionTable()
 {
-    static const QList<ActionSpec> table = {
+    static const QList<ActionConfig> table = {
         {u("aSave"), u("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S)},
         {u("aCancel"), u("取消(&C)")},
         {u("aPreview"), u("打印预览(&V)")},
@@ -190,8 +190,8 @@ void TfrmComDj::connectAction(const char *name, void (TfrmComDj::*operation)())
 void TfrmComDj::buildActions()
 {
     m_actions = new ActionList(this);
-    for (const ActionSpec &spec : actionTable())
-        m_actions->add(spec);
+    for (const ActionConfig &config : actionTable())
+        m_actions->add(config);
     for (const ToolButtonCaption &b : kToolBar)
         action(QString::fromLatin1(b.action))->setIconText(u(b.caption));
     action(QStringLiteral("aExit"))->setIconText(u("返回"));

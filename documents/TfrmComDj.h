@@ -59,7 +59,7 @@ public:
     // What the form registry and the action catalogue know of a document form
     // without creating one: its base form and its actions.
     static constexpr const char *kBaseForm = "TfrmComDj";
-    static QList<ActionSpec> actionTable();
+    static QList<ActionConfig> actionTable();
 
     // --- form state (set by the opener: EditMode, NoNavigate, the delete guard)
     QString EditMode;         // "A"/"I" new document, "M" modify, "V" view only

@@ -48,22 +48,22 @@ QDateTime today()
 
 } // namespace
 
-QList<ActionSpec> TradeDocumentForm::actionTable(const TradeSettings &settings)
+QList<ActionConfig> TradeDocumentForm::actionTable(const TradeSettings &settings)
 {
-    QList<ActionSpec> table = TfrmComDj::actionTable();
+    QList<ActionConfig> table = TfrmComDj::actionTable();
     for (const LinesFromDocument &p : settings.pickers)
-        table << ActionSpec{p.action, p.caption, p.shortcut};
+        table << ActionConfig{p.action, p.caption, p.shortcut};
     for (const ExtraAction &a : settings.actions)
-        table << ActionSpec{a.action, a.caption, a.shortcut};
+        table << ActionConfig{a.action, a.caption, a.shortcut};
     return table;
 }
 
 TradeDocumentForm::TradeDocumentForm(const app::FormContext &context, const TradeSettings &settings)
     : TfrmComDj(context, settings.dj), m_trade(settings), m_dataFolder(context.dataFolder)
 {
-    const QList<ActionSpec> own = actionTable(settings).mid(TfrmComDj::actionTable().size());
-    for (const ActionSpec &spec : own)
-        actionList()->add(spec);
+    const QList<ActionConfig> own = actionTable(settings).mid(TfrmComDj::actionTable().size());
+    for (const ActionConfig &config : own)
+        actionList()->add(config);
     buildTradeDesign();
     connectTradeActions();
 }

@@ -20,7 +20,7 @@ public:
     TradeDocumentForm(const app::FormContext &context, const TradeSettings &settings);
 
     // The entry base's actions and this row's own.
-    static QList<ActionSpec> actionTable(const TradeSettings &settings);
+    static QList<ActionConfig> actionTable(const TradeSettings &settings);
 
     const TradeSettings &trade() const { return m_trade; }
     StatusPanel *pnlZt = nullptr;

@@ -34,23 +34,23 @@ bool isNumeric(const schema::Column *column)
 
 } // namespace
 
-GridColumns schemaColumns(const QString &table, const ColumnSpecs &specs, const QFontMetrics &metrics)
+GridColumns schemaColumns(const QString &table, const ColumnConfigs &configs, const QFontMetrics &metrics)
 {
     const schema::Table *t = schema::Catalogue::instance().table(table);
     const int charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
     GridColumns columns;
-    for (const ColumnSpec &spec : specs) {
-        const QString name = QString::fromLatin1(spec.field);
+    for (const ColumnConfig &config : configs) {
+        const QString name = QString::fromLatin1(config.field);
         const schema::Column *c = t ? t->column(name) : nullptr;
         GridColumn g;
         g.fieldName = c ? QString::fromLatin1(c->name) : name;
-        g.title = spec.title ? QString::fromUtf8(spec.title)
+        g.title = config.title ? QString::fromUtf8(config.title)
                   : c && *c->label ? QString::fromUtf8(c->label)
                                    : name;
-        const int chars = spec.chars > 0 ? spec.chars : charsFor(c);
+        const int chars = config.chars > 0 ? config.chars : charsFor(c);
         g.width = std::max(chars, data::Gbk::byteLength(g.title)) * charWidth + 4;
-        g.alignment = isNumeric(c) && !spec.tick ? Qt::AlignRight : Qt::AlignLeft;
-        if (spec.tick)
+        g.alignment = isNumeric(c) && !config.tick ? Qt::AlignRight : Qt::AlignLeft;
+        if (config.tick)
             g.alignment = Qt::AlignHCenter;
         columns << g;
     }

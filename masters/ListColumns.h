@@ -12,17 +12,17 @@ class QFontMetrics;
 
 namespace jxc::masters {
 
-struct ColumnSpec {
+struct ColumnConfig {
     const char *field;
     const char *title = nullptr; // the column's own title; else the column's label
     int chars = 0;               // width in characters; else from the column's width or type
     bool tick = false;           // a yes/no column shown as "√" when true, empty when false
 };
-using ColumnSpecs = std::vector<ColumnSpec>;
+using ColumnConfigs = std::vector<ColumnConfig>;
 
-// One column per spec, described by the schema's column of that name in the
+// One column per config, described by the schema's column of that name in the
 // table (any column name the table lacks gets a plain text column).
-GridColumns schemaColumns(const QString &table, const ColumnSpecs &specs, const QFontMetrics &metrics);
+GridColumns schemaColumns(const QString &table, const ColumnConfigs &configs, const QFontMetrics &metrics);
 
 // What a list window does to each grid when it is shown: titles centred; when
 // the visible columns together are narrower than half the screen, every width

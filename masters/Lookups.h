@@ -1,6 +1,6 @@
 #pragma once
 // The lookups as configuration: caption, dataset, rows, columns, search boxes,
-// edit dialog and delete guard. TfrmLookup is a lookup of such a spec; the
+// edit dialog and delete guard. TfrmLookup is a lookup of such a config; the
 // goods lookup (TfrmHpHelp) and the category lookup add behaviour of their own.
 
 #include "app/FormRegistry.h"
@@ -10,19 +10,19 @@
 
 namespace jxc::masters {
 
-struct SearchBoxSpec {
+struct SearchBoxConfig {
     const char *label;
     const char *hint; // the field searched; "%" first for a contains-match
     int tag = 0;      // 1: left out of the server's condition
 };
 
-struct LookupSpec {
+struct LookupConfig {
     const char *formClass = "";
     const char *caption = "";
     const char *dataSet = "";
     const char *commandText = nullptr; // set each time the lookup opens; none: the caller's or the provider's
-    ColumnSpecs columns = {};
-    std::vector<SearchBoxSpec> boxes = {};  // the first two are Edit1 and Edit2
+    ColumnConfigs columns = {};
+    std::vector<SearchBoxConfig> boxes = {};  // the first two are Edit1 and Edit2
     const char *locatesCode = nullptr; // Edit1 moves to the first row whose code begins with the text
     const char *editForm = nullptr;
     bool showsEditButtons = true;
@@ -34,16 +34,16 @@ struct LookupSpec {
 class TfrmLookup : public TfrmComHelp {
     Q_OBJECT
 public:
-    TfrmLookup(const app::FormContext &context, const LookupSpec &spec);
+    TfrmLookup(const app::FormContext &context, const LookupConfig &config);
 
     void FormShow() override;
     void LoadEditForm(const QString &mode) override;
 
 protected:
-    const LookupSpec &spec() const { return m_spec; }
+    const LookupConfig &config() const { return m_config; }
 
 private:
-    const LookupSpec &m_spec;
+    const LookupConfig &m_config;
     QString m_dataFolder;
 };
 

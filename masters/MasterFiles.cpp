@@ -15,39 +15,39 @@ namespace {
 // The eight headers that name an account and a payment method.
 #define CASH_HEADERS "CGSHZB; CGTHZB; CGFKZB; XSKDZB; XSTHZB; XSSKZB; FYKZZB; QTSRZB"
 
-const ListSpec kDq{"TfrmDq", "地区资料", "Dq", {{"MC", "名称"}}, "KH", "DQID = [ID]", "TfrmDqEdit"};
-const ListSpec kZh{"TfrmZh", "帐户资料", "Zh",
+const ListConfig kDq{"TfrmDq", "地区资料", "Dq", {{"MC", "名称"}}, "KH", "DQID = [ID]", "TfrmDqEdit"};
+const ListConfig kZh{"TfrmZh", "帐户资料", "Zh",
     {{"MC", "帐户名称"}, {"YHL", "类别", 10}, {"KHYH", "开户银行"}, {"YHZH", "银行帐号"}, {"QMJE", "余额"}},
     "SFKFS; " CASH_HEADERS "; YHCKQK", "ZHID = [ID];;;;;;;;;ZCZHID = [ID] or ZRZHID = [ID]", "TfrmZhEdit"};
-const ListSpec kSfkfs{"TfrmSfkfs", "收付款方式", "Sfkfs", {{"MC", "名称"}, {"aZHMC", "缺省帐户"}},
+const ListConfig kSfkfs{"TfrmSfkfs", "收付款方式", "Sfkfs", {{"MC", "名称"}, {"aZHMC", "缺省帐户"}},
     CASH_HEADERS, "SFKFSID = [ID]", "TfrmSfkfsEdit", false};
-const ListSpec kSrzclb{"TfrmSrzclb", "收入支出类别", "Srzclb",
+const ListConfig kSrzclb{"TfrmSrzclb", "收入支出类别", "Srzclb",
     {{"BH", "编号"}, {"MC", "名称"}, {"SRL", "类别", 6}, {"BZ", "说明"}}, "FYKZ; QTSR", "SRZCLBID = [ID]",
     "TfrmSrzclbEdit"};
-const ListSpec kCk{"TfrmCk", "仓库资料", "Ck", {{"XH", "序号", 6}, {"MC", "名称"}, {"WZ", "位置"}, {"BZ", "说明"}},
+const ListConfig kCk{"TfrmCk", "仓库资料", "Ck", {{"XH", "序号", 6}, {"MC", "名称"}, {"WZ", "位置"}, {"BZ", "说明"}},
     "CGSHZB; CGTHZB; XSKDZB; XSTHZB; LLZB; TLZB; CPJCZB; KCPDZB; QTKCBDZB; CKDBZB",
     "CKID = [ID];;;;;;;;;DCCID = [ID] or DRCID = [ID]", "TfrmCkEdit", true, "DBGrid1"};
-const ListSpec kHplb{"TfrmHplb", "货品类别", "Hplb", {{"MC", "名称"}, {"BZ", "说明"}}, "HP", "HPLBID = [ID]",
+const ListConfig kHplb{"TfrmHplb", "货品类别", "Hplb", {{"MC", "名称"}, {"BZ", "说明"}}, "HP", "HPLBID = [ID]",
     "TfrmHplbEdit"};
-const ListSpec kSjzlZl{"TfrmSjzlZl", "售价种类", "Sjzl", {{"XH", "序号", 6}, {"MC", "名称"}, {"BZ", "说明"}}, "", "",
+const ListConfig kSjzlZl{"TfrmSjzlZl", "售价种类", "Sjzl", {{"XH", "序号", 6}, {"MC", "名称"}, {"BZ", "说明"}}, "", "",
     "TfrmSjzlZlEdit"};
-const ListSpec kBm{"TfrmBm", "部门资料", "Bm", {{"MC", "名称"}}, "YG", "BMID = [ID]", "TfrmBmEdit"};
-const ListSpec kYglb{"TfrmYglb", "员工类别", "Yglb", {{"MC", "名称"}}, "YG", "YGLBID = [ID]", "TfrmYglbEdit"};
-const ListSpec kQtkcbdlx{"TfrmQtkcbdlx", "其它库存变动类型", "Qtkcbdlx",
+const ListConfig kBm{"TfrmBm", "部门资料", "Bm", {{"MC", "名称"}}, "YG", "BMID = [ID]", "TfrmBmEdit"};
+const ListConfig kYglb{"TfrmYglb", "员工类别", "Yglb", {{"MC", "名称"}}, "YG", "YGLBID = [ID]", "TfrmYglbEdit"};
+const ListConfig kQtkcbdlx{"TfrmQtkcbdlx", "其它库存变动类型", "Qtkcbdlx",
     {{"MC", "名称"}, {"RKL", "类别", 8}, {"THBZ", "退还标志", 8}}, "QTKCBDZB", "QTKCBDLXID = [ID]",
     "TfrmQtkcbdlxEdit"};
-const ListSpec kHphsff{"TfrmHphsff", "货品核算方法", "Hphsff", {{"MC", "名称"}, {"LB", "货品属性", 10}}, "HP",
+const ListConfig kHphsff{"TfrmHphsff", "货品核算方法", "Hphsff", {{"MC", "名称"}, {"LB", "货品属性", 10}}, "HP",
     "HPHSFFID = [ID]", "TfrmHphsffEdit"};
 
-const ListSpec kKh{"TfrmKh", "客户资料", "Kh",
+const ListConfig kKh{"TfrmKh", "客户资料", "Kh",
     {{"BH"}, {"MC"}, {"QC"}, {"aDQMC"}, {"LXR"}, {"DH"}, {"CZ"}, {"DZ"}, {"YB"}, {"WZ"}, {"DY"}, {"KHYH"},
      {"YHZH"}, {"NSH"}, {"YXJE"}, {"QMJE"}, {"aSJJE"}, {"XYED"}, {"ZT", nullptr, 0, true}, {"BZ"}},
     "XSKDZB; XSDDZB; XSSKZB; XSTHZB", "KHID = [ID] and ID > 0; KHID = [ID]", "TfrmKhEdit"};
-const ListSpec kGys{"TfrmGys", "供应商资料", "Gys",
+const ListConfig kGys{"TfrmGys", "供应商资料", "Gys",
     {{"BH"}, {"MC"}, {"QC"}, {"LXR"}, {"DH"}, {"CZ"}, {"DZ"}, {"YB"}, {"WZ"}, {"DY"}, {"KHYH"}, {"YHZH"},
      {"NSH"}, {"YXJE"}, {"QMJE"}, {"aSJJE"}, {"ZT", nullptr, 0, true}, {"BZ"}},
     "CGSHZB; CGDDZB; CGFKZB; CGTHZB", "GYSID = [ID] and ID > 0; GYSID = [ID]", "TfrmGysEdit"};
-const ListSpec kYg{"TfrmYg", "员工资料", "Yg",
+const ListConfig kYg{"TfrmYg", "员工资料", "Yg",
     {{"BH"}, {"XM"}, {"XB"}, {"aBMMC"}, {"aYGLBMC"}, {"ZW"}, {"CSRQ"}, {"XL"}, {"DH"}, {"BP"}, {"ZZ"}, {"SFZH"},
      {"JG"}, {"YB"}, {"RZRQ"}, {"aJSFF", nullptr, 8}, {"JBGZ"}, {"aYWYBZ", nullptr, 10}, {"aLZ", nullptr, 10},
      {"BZ"}},
@@ -120,18 +120,18 @@ public:
 };
 
 template <typename Form>
-void registerList(const ListSpec &spec)
+void registerList(const ListConfig &config)
 {
-    app::FormRegistry::instance().add<Form>(QString::fromLatin1(spec.formClass), [&spec](const app::FormContext &c) {
-        return new Form(c, spec);
+    app::FormRegistry::instance().add<Form>(QString::fromLatin1(config.formClass), [&config](const app::FormContext &c) {
+        return new Form(c, config);
     });
 }
 
-void registerCardList(const ListSpec &spec, const ViewModes &modes)
+void registerCardList(const ListConfig &config, const ViewModes &modes)
 {
     app::FormRegistry::instance().add<TfrmCardList>(
-        QString::fromLatin1(spec.formClass),
-        [&spec, &modes](const app::FormContext &c) { return new TfrmCardList(c, spec, modes); });
+        QString::fromLatin1(config.formClass),
+        [&config, &modes](const app::FormContext &c) { return new TfrmCardList(c, config, modes); });
 }
 
 } // namespace
@@ -156,8 +156,8 @@ void markDeleted(data::DataSet &dataSet, const QString &sql)
 
 JXC_REGISTER_FORMS(masterFiles)
 {
-    for (const ListSpec *spec : {&kDq, &kZh, &kSfkfs, &kSrzclb, &kHplb, &kBm, &kYglb, &kQtkcbdlx, &kHphsff})
-        registerList<TfrmMasterFile>(*spec);
+    for (const ListConfig *config : {&kDq, &kZh, &kSfkfs, &kSrzclb, &kHplb, &kBm, &kYglb, &kQtkcbdlx, &kHphsff})
+        registerList<TfrmMasterFile>(*config);
     registerList<TfrmCk>(kCk);
     registerList<TfrmSjzlZl>(kSjzlZl);
     registerCardList(kKh, kPartnerModes[0]);

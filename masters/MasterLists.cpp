@@ -13,21 +13,21 @@
 
 namespace jxc::masters {
 
-void applyListSpec(TfrmComJbzl &form, const ListSpec &spec)
+void applyListConfig(TfrmComJbzl &form, const ListConfig &config)
 {
-    const QString formClass = QString::fromLatin1(spec.formClass);
+    const QString formClass = QString::fromLatin1(config.formClass);
     form.setObjectName(formClass.mid(1));
-    form.setWindowTitle(QString::fromUtf8(spec.caption));
+    form.setWindowTitle(QString::fromUtf8(config.caption));
     form.setAccessibleName(form.windowTitle());
-    form.DelCheckTables = QString::fromUtf8(spec.delCheckTables);
-    form.DelCheckWhere = QString::fromUtf8(spec.delCheckWhere);
-    form.FitGridNames = QString::fromLatin1(spec.fitGridNames);
-    form.SearchWholeDataSet = spec.searchWholeDataSet;
-    data::DataSource &source = form.dataModule()->dataSource(QString::fromLatin1(spec.dataSet));
+    form.DelCheckTables = QString::fromUtf8(config.delCheckTables);
+    form.DelCheckWhere = QString::fromUtf8(config.delCheckWhere);
+    form.FitGridNames = QString::fromLatin1(config.fitGridNames);
+    form.SearchWholeDataSet = config.searchWholeDataSet;
+    data::DataSource &source = form.dataModule()->dataSource(QString::fromLatin1(config.dataSet));
     form.DBGrid1->setDataSource(&source);
-    form.DBGrid1->setColumns(schemaColumns(source.dataSet()->tableName(), spec.columns, form.DBGrid1->fontMetrics()));
+    form.DBGrid1->setColumns(schemaColumns(source.dataSet()->tableName(), config.columns, form.DBGrid1->fontMetrics()));
     // Yes/no columns the grid shows as a tick.
-    for (const ColumnSpec &c : spec.columns)
+    for (const ColumnConfig &c : config.columns)
         if (c.tick)
             source.dataSet()->setFieldConverter(QString::fromLatin1(c.field), [](const data::Field &f, bool display) {
                 if (!display)
@@ -45,15 +45,15 @@ TfrmComEdit *createEditForm(const QString &className, TfrmComJbzl &list)
     return qobject_cast<TfrmComEdit *>(app::FormRegistry::instance().create(className, context));
 }
 
-TfrmMasterFile::TfrmMasterFile(const app::FormContext &context, const ListSpec &spec)
-    : TfrmComJbzl(context), m_spec(spec)
+TfrmMasterFile::TfrmMasterFile(const app::FormContext &context, const ListConfig &config)
+    : TfrmComJbzl(context), m_config(config)
 {
-    applyListSpec(*this, spec);
+    applyListConfig(*this, config);
 }
 
 void TfrmMasterFile::LoadEditForm(const QString &mode)
 {
-    EditForm = createEditForm(QString::fromLatin1(m_spec.editForm), *this);
+    EditForm = createEditForm(QString::fromLatin1(m_config.editForm), *this);
     TfrmComJbzl::LoadEditForm(mode);
 }
 
@@ -88,10 +88,10 @@ void ViewModeChoice::setMode(int mode)
         b->setChecked(true);
 }
 
-TfrmCardList::TfrmCardList(const app::FormContext &context, const ListSpec &spec, const ViewModes &modes)
-    : TfrmComLbzl(context), m_spec(spec), m_modes(modes)
+TfrmCardList::TfrmCardList(const app::FormContext &context, const ListConfig &config, const ViewModes &modes)
+    : TfrmComLbzl(context), m_config(config), m_modes(modes)
 {
-    applyListSpec(*this, spec);
+    applyListConfig(*this, config);
     rgView = new ViewModeChoice(modes.items, this);
     addAboveGrid(rgView);
     connect(rgView, &ViewModeChoice::chosen, this, [this] {
@@ -118,7 +118,7 @@ void TfrmCardList::OpenDataSet()
 
 void TfrmCardList::LoadEditForm(const QString &mode)
 {
-    EditForm = createEditForm(QString::fromLatin1(m_spec.editForm), *this);
+    EditForm = createEditForm(QString::fromLatin1(m_config.editForm), *this);
     TfrmComLbzl::LoadEditForm(mode);
 }
 

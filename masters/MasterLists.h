@@ -1,7 +1,7 @@
 #pragma once
-// The master file lists as configuration. A ListSpec names a list's caption,
+// The master file lists as configuration. A ListConfig names a list's caption,
 // dataset, columns, delete guard and edit dialog; TfrmMasterFile is a plain
-// list of such a spec, TfrmCardList a list with a record card whose rows a
+// list of such a config, TfrmCardList a list with a record card whose rows a
 // "查看方式：" choice selects (customers, suppliers, staff).
 
 #include "masters/TfrmComJbzl.h"
@@ -16,11 +16,11 @@ namespace jxc::masters {
 
 class TfrmComEdit;
 
-struct ListSpec {
+struct ListConfig {
     const char *formClass = "";  // "TfrmDq"
     const char *caption = "";    // "地区资料"
     const char *dataSet = "";    // the data module's dataset ("Dq")
-    ColumnSpecs columns = {};
+    ColumnConfigs columns = {};
     const char *delCheckTables = "";
     const char *delCheckWhere = "";
     const char *editForm = "";   // the edit dialog's class ("TfrmDqEdit")
@@ -38,7 +38,7 @@ struct ViewModes {
 };
 
 // Gives a list form its caption, component name, dataset, columns, guard and search kind.
-void applyListSpec(TfrmComJbzl &form, const ListSpec &spec);
+void applyListConfig(TfrmComJbzl &form, const ListConfig &config);
 // The edit dialog of that class for a list, or nullptr when it is not registered.
 TfrmComEdit *createEditForm(const QString &className, TfrmComJbzl &list);
 
@@ -46,18 +46,18 @@ TfrmComEdit *createEditForm(const QString &className, TfrmComJbzl &list);
 // delete that takes them along in the same server call.
 void markDeleted(data::DataSet &dataSet, const QString &sql);
 
-// A master file as its ListSpec row describes it, nothing more.
+// A master file as its ListConfig row describes it, nothing more.
 class TfrmMasterFile : public TfrmComJbzl {
     Q_OBJECT
 public:
-    TfrmMasterFile(const app::FormContext &context, const ListSpec &spec);
+    TfrmMasterFile(const app::FormContext &context, const ListConfig &config);
     void LoadEditForm(const QString &mode) override;
 
 protected:
-    const ListSpec &spec() const { return m_spec; }
+    const ListConfig &config() const { return m_config; }
 
 private:
-    const ListSpec &m_spec;
+    const ListConfig &m_config;
 };
 
 // The "查看方式：" choice above a list's grid.
@@ -80,7 +80,7 @@ private:
 class TfrmCardList : public TfrmComLbzl {
     Q_OBJECT
 public:
-    TfrmCardList(const app::FormContext &context, const ListSpec &spec, const ViewModes &modes);
+    TfrmCardList(const app::FormContext &context, const ListConfig &config, const ViewModes &modes);
 
     ViewModeChoice *rgView = nullptr;
 
@@ -91,10 +91,10 @@ public:
     QString listQuery() const;
 
 protected:
-    const ListSpec &spec() const { return m_spec; }
+    const ListConfig &config() const { return m_config; }
 
 private:
-    const ListSpec &m_spec;
+    const ListConfig &m_config;
     const ViewModes &m_modes;
 };
 

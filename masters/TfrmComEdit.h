@@ -73,7 +73,7 @@ class TfrmComEdit : public QDialog {
     Q_PROPERTY(QString EditMode MEMBER EditMode)
 public:
     static constexpr const char *kBaseForm = "TfrmComEdit";
-    static QList<ActionSpec> actionTable() { return {}; }
+    static QList<ActionConfig> actionTable() { return {}; }
 
     TfrmComEdit(data::TData *data, const EditLayout &layout, QWidget *parent = nullptr);
     ~TfrmComEdit() override;

@@ -150,7 +150,7 @@ void TfrmComHelp::locateByCode(const QString &codeField)
             [this](const QString &t) { guarded([this, t] { locateCode(m_codeField, t); }); });
 }
 
-void TfrmComHelp::setLookupSource(const QString &dataSetName, const ColumnSpecs &columns)
+void TfrmComHelp::setLookupSource(const QString &dataSetName, const ColumnConfigs &columns)
 {
     data::DataSource &source = m_data->dataSource(dataSetName);
     DBGrid1->setDataSource(&source);

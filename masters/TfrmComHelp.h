@@ -42,7 +42,7 @@ class TfrmComHelp : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TfrmComHelp";
-    static QList<ActionSpec> actionTable() { return {}; }
+    static QList<ActionConfig> actionTable() { return {}; }
 
     explicit TfrmComHelp(data::TData *data, QWidget *parent = nullptr);
     ~TfrmComHelp() override;
@@ -99,7 +99,7 @@ public:
     // The search box of Edit1 locates codes in the grid instead of filtering (Tag 1).
     void locateByCode(const QString &codeField);
     // Sets the grid's dataset (of the data module) and its columns.
-    void setLookupSource(const QString &dataSetName, const ColumnSpecs &columns);
+    void setLookupSource(const QString &dataSetName, const ColumnConfigs &columns);
 
     void done(int result) override;
 

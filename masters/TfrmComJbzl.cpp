@@ -38,11 +38,11 @@ namespace jxc::masters {
 namespace {
 
 // The tool buttons of ToolBar1 and ToolBar3: action and the button's own caption.
-struct ToolButtonSpec {
+struct ToolButtonConfig {
     const char *action;
     const char *caption;
 };
-const ToolButtonSpec kToolBar1[] = {
+const ToolButtonConfig kToolBar1[] = {
     {"aPreview", " 预览 "}, {"aPrint", " 打印 "}, {"aExport", " 导出 "}, {"aNew", " 增加 "},   {"aModify", " 修改 "},
     {"aDel", " 删除 "},     {"aTotal", " 统计 "}, {"aSearch", " 查找 "}, {"aAll", " 全部 "},
 };
@@ -54,7 +54,7 @@ QString labelText(const char *text)
 
 } // namespace
 
-QList<ActionSpec> TfrmComJbzl::actionTable()
+QList<ActionConfig> TfrmComJbzl::actionTable()
 {
     return {
         {QStringLiteral("aPreview"), QStringLiteral("预览(&V)")},
@@ -143,8 +143,8 @@ void TfrmComJbzl::buildActions()
 {
     ActionList1 = new ActionList(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
-    for (const ActionSpec &spec : actionTable())
-        ActionList1->add(spec);
+    for (const ActionConfig &config : actionTable())
+        ActionList1->add(config);
     // The keypad's Enter modifies too; Ctrl+F searches as F3 does.
     action(QStringLiteral("aModify"))->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
@@ -215,7 +215,7 @@ void TfrmComJbzl::buildToolBars()
         return t;
     };
     ToolBar1 = makeBar("ToolBar1");
-    for (const ToolButtonSpec &s : kToolBar1)
+    for (const ToolButtonConfig &s : kToolBar1)
         addToolButton(ToolBar1, QString::fromLatin1(s.action), QString::fromUtf8(s.caption));
     ToolBar2 = makeBar("ToolBar2");
     DBNavigator1 = new DBNavigator(ToolBar2);

@@ -48,7 +48,7 @@ class TfrmComJbzl : public QWidget {
 public:
     static constexpr const char *kBaseForm = "TfrmComJbzl";
     // The actions of the list window, with their captions and shortcuts.
-    static QList<ActionSpec> actionTable();
+    static QList<ActionConfig> actionTable();
 
     explicit TfrmComJbzl(const app::FormContext &context, QWidget *parent = nullptr);
     ~TfrmComJbzl() override;

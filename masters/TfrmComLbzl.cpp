@@ -24,9 +24,9 @@
 
 namespace jxc::masters {
 
-QList<ActionSpec> TfrmComLbzl::actionTable()
+QList<ActionConfig> TfrmComLbzl::actionTable()
 {
-    QList<ActionSpec> actions = TfrmComJbzl::actionTable();
+    QList<ActionConfig> actions = TfrmComJbzl::actionTable();
     actions.append({QStringLiteral("aList"), QStringLiteral("资料列表(&I)"), QKeySequence(Qt::CTRL | Qt::Key_I), true, 0,
                     true, true});
     return actions;

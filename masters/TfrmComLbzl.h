@@ -19,7 +19,7 @@ namespace jxc::masters {
 class TfrmComLbzl : public TfrmComJbzl {
     Q_OBJECT
 public:
-    static QList<ActionSpec> actionTable();
+    static QList<ActionConfig> actionTable();
 
     explicit TfrmComLbzl(const app::FormContext &context, QWidget *parent = nullptr);
 

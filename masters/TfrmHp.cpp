@@ -23,7 +23,7 @@ namespace {
 // clang-format off
 const char *const kGoodsLineTables = "CGDD; CGSH; CGTH; XSDD; XSKD; XSTH; LL; TL; CPJC; QTKCBD; KCPD; CHTJ; CKDB";
 
-const ListSpec kHp{"TfrmHp", "货品资料", "Hp",
+const ListConfig kHp{"TfrmHp", "货品资料", "Hp",
     {{"BH"}, {"aHPLBMC"}, {"PM"}, {"DW", nullptr, 6}, {"HPSXID", nullptr, 10}, {"aZKCL"}, {"JJ"}, {"JJJ"}, {"JQJ"},
      {"SX"}, {"XX"}, {"ZT", nullptr, 0, true}},
     kGoodsLineTables, "HPID = [ID]", "TfrmHpEdit"};
@@ -47,10 +47,10 @@ const SmallGrid kPriceGrid{"DBGrid3", "售价信息", "HpSjXx", "SJ", "售价种
 
 class TfrmHp : public TfrmCardList {
 public:
-    static QList<ActionSpec> actionTable()
+    static QList<ActionConfig> actionTable()
     {
-        QList<ActionSpec> actions = TfrmComLbzl::actionTable();
-        for (ActionSpec &a : actions)
+        QList<ActionConfig> actions = TfrmComLbzl::actionTable();
+        for (ActionConfig &a : actions)
             if (a.name == QLatin1String("aList"))
                 a.caption = QStringLiteral("其它信息(&I)");
         return actions;
@@ -130,23 +130,23 @@ public:
     }
 
 private:
-    DBGrid *addSmallGrid(const SmallGrid &spec)
+    DBGrid *addSmallGrid(const SmallGrid &config)
     {
-        auto *caption = new QLabel(QString::fromUtf8(spec.caption), pnlList);
-        caption->setObjectName(QStringLiteral("lab") + QString::fromLatin1(spec.name));
+        auto *caption = new QLabel(QString::fromUtf8(config.caption), pnlList);
+        caption->setObjectName(QStringLiteral("lab") + QString::fromLatin1(config.name));
         auto *grid = new DBGrid(pnlList);
-        grid->setObjectName(QString::fromLatin1(spec.name));
+        grid->setObjectName(QString::fromLatin1(config.name));
         grid->setAccessibleName(caption->text());
         grid->setRowSelect(true);
         grid->setReadOnly(true);
         components::setTag(grid, 1); // no per-user column layouts
-        data::DataSource &source = dataModule()->dataSource(QString::fromLatin1(spec.dataSet));
+        data::DataSource &source = dataModule()->dataSource(QString::fromLatin1(config.dataSet));
         grid->setDataSource(&source);
         GridColumn name, value;
         name.fieldName = QStringLiteral("MC");
-        name.title = QString::fromUtf8(spec.nameTitle);
-        value.fieldName = QString::fromLatin1(spec.valueField);
-        value.title = QString::fromUtf8(spec.valueTitle);
+        name.title = QString::fromUtf8(config.nameTitle);
+        value.fieldName = QString::fromLatin1(config.valueField);
+        value.title = QString::fromUtf8(config.valueTitle);
         value.alignment = Qt::AlignRight;
         grid->setColumns({name, value});
         grid->setMaximumHeight(130);
@@ -172,13 +172,13 @@ private:
                                   : QStringLiteral("select MC, 0.0000001  as SJ from SJZL order by XH"));
     }
 
-    void reopen(const SmallGrid &spec, const QString &sql)
+    void reopen(const SmallGrid &config, const QString &sql)
     {
-        data::DataSet &ds = dataModule()->dataSet(QString::fromLatin1(spec.dataSet));
+        data::DataSet &ds = dataModule()->dataSet(QString::fromLatin1(config.dataSet));
         ds.close();
         ds.setCommandText(sql);
         ds.open();
-        if (data::Field *f = ds.findField(QString::fromLatin1(spec.valueField)))
+        if (data::Field *f = ds.findField(QString::fromLatin1(config.valueField)))
             f->setDisplayFormat(QStringLiteral("#,0.###"));
     }
 

@@ -18,7 +18,7 @@ class TfrmKhXx : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TfrmKhXx";
-    static QList<ActionSpec> actionTable() { return {}; }
+    static QList<ActionConfig> actionTable() { return {}; }
 
     explicit TfrmKhXx(data::TData *data, QWidget *parent = nullptr);
 

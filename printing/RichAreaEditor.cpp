@@ -22,33 +22,33 @@ namespace jxc::printing {
 
 namespace {
 
-QString nameOf(const TextAreaSpec &spec, const char *suffix)
+QString nameOf(const TextAreaConfig &config, const char *suffix)
 {
-    return QLatin1String(spec.stem) + QLatin1String(suffix);
+    return QLatin1String(config.stem) + QLatin1String(suffix);
 }
 
 } // namespace
 
-const QList<TextAreaSpec> &textAreaSpecs()
+const QList<TextAreaConfig> &textAreaConfigs()
 {
-    static const QList<TextAreaSpec> specs{
+    static const QList<TextAreaConfig> configs{
         {"页眉", "Ym", "提示: 此区域只会在第一页的页头进行打印。", "例如打印公司名称等资料。"},
         {"标题", "Bt", "提示: 此区域会在每一页的页头进行打印。", "例如打印表格名称等资料。"},
         {"表头", "Bgbt", "提示: 此区域会在每一页的标题下面进行打印。", "例如打印日期、时间等。"},
         {"表尾", "Bw", "提示: 此区域会在每一页的内容区域下面进行打印。", "例如打印制表人、审核人等资料。"},
         {"页脚", "Yj", "提示: 此区域只会在最后一页的页尾进行打印。", "例如打印附加说明等资料。"},
     };
-    return specs;
+    return configs;
 }
 
-RichAreaEditor::RichAreaEditor(const TextAreaSpec &spec, QWidget *parent) : QWidget(parent), m_spec(spec)
+RichAreaEditor::RichAreaEditor(const TextAreaConfig &config, QWidget *parent) : QWidget(parent), m_config(config)
 {
-    setObjectName(nameOf(spec, "Page"));
-    auto *hint = new QLabel(QString::fromUtf8(spec.hint) + u'\n' + QString::fromUtf8(spec.example), this);
-    hint->setAccessibleName(QString::fromUtf8(spec.hint));
+    setObjectName(nameOf(config, "Page"));
+    auto *hint = new QLabel(QString::fromUtf8(config.hint) + u'\n' + QString::fromUtf8(config.example), this);
+    hint->setAccessibleName(QString::fromUtf8(config.hint));
     m_editor = new QTextEdit(this);
-    m_editor->setObjectName(nameOf(spec, "Rich"));
-    m_editor->setAccessibleName(QString::fromUtf8(spec.tab));
+    m_editor->setObjectName(nameOf(config, "Rich"));
+    m_editor->setAccessibleName(QString::fromUtf8(config.tab));
     m_editor->setAcceptRichText(false);
     m_editor->setTabChangesFocus(true);
     QFont f(metrics::defaultFontName());
@@ -73,18 +73,18 @@ QWidget *RichAreaEditor::fontBar()
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    m_fontName = controls::editableCombo(nameOf(m_spec, "FontName"), QStringLiteral("字体"), bar);
+    m_fontName = controls::editableCombo(nameOf(m_config, "FontName"), QStringLiteral("字体"), bar);
     m_fontName->addItems(fonts::offeredFamilies());
     m_fontName->setToolTip(QStringLiteral("字体"));
     m_fontName->setMinimumContentsLength(12);
-    m_fontSize = controls::editableCombo(nameOf(m_spec, "FontSize"), QStringLiteral("字体大小"), bar);
+    m_fontSize = controls::editableCombo(nameOf(m_config, "FontSize"), QStringLiteral("字体大小"), bar);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_fontSize->addItem(QString::number(size));
     m_fontSize->setToolTip(QStringLiteral("字体大小"));
-    m_bold = controls::toolButton(nameOf(m_spec, "Bold"), QStringLiteral("粗体"), bar);
-    m_italic = controls::toolButton(nameOf(m_spec, "Italic"), QStringLiteral("斜体"), bar);
-    m_underline = controls::toolButton(nameOf(m_spec, "Underline"), QStringLiteral("下划线"), bar);
-    m_fontColour = controls::toolButton(nameOf(m_spec, "FontColor"), QStringLiteral("颜色"), bar);
+    m_bold = controls::toolButton(nameOf(m_config, "Bold"), QStringLiteral("粗体"), bar);
+    m_italic = controls::toolButton(nameOf(m_config, "Italic"), QStringLiteral("斜体"), bar);
+    m_underline = controls::toolButton(nameOf(m_config, "Underline"), QStringLiteral("下划线"), bar);
+    m_fontColour = controls::toolButton(nameOf(m_config, "FontColor"), QStringLiteral("颜色"), bar);
     m_fontColour->setCheckable(false);
     row->addWidget(m_fontName);
     row->addWidget(m_fontSize);
@@ -138,22 +138,22 @@ QWidget *RichAreaEditor::settingBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     auto *print = new QCheckBox(QStringLiteral("是否打印"), bar);
-    print->setObjectName(nameOf(m_spec, "Dy"));
-    m_colour = new SettingPanel(nameOf(m_spec, "Color"), QStringLiteral("底色"), SettingPanel::Click::Colour, bar);
+    print->setObjectName(nameOf(m_config, "Dy"));
+    m_colour = new SettingPanel(nameOf(m_config, "Color"), QStringLiteral("底色"), SettingPanel::Click::Colour, bar);
     m_colour->setFixedSize(36, 20);
     QLabel *colourLabel = controls::label(QStringLiteral("底色:"), m_colour, bar);
     auto *alignments = new QButtonGroup(bar);
-    QToolButton *left = controls::toolButton(nameOf(m_spec, "LeftAlign"), QStringLiteral("左对齐"), bar);
-    QToolButton *centre = controls::toolButton(nameOf(m_spec, "CenterAlign"), QStringLiteral("中间对齐"), bar);
-    QToolButton *right = controls::toolButton(nameOf(m_spec, "RightAlign"), QStringLiteral("右对齐"), bar);
+    QToolButton *left = controls::toolButton(nameOf(m_config, "LeftAlign"), QStringLiteral("左对齐"), bar);
+    QToolButton *centre = controls::toolButton(nameOf(m_config, "CenterAlign"), QStringLiteral("中间对齐"), bar);
+    QToolButton *right = controls::toolButton(nameOf(m_config, "RightAlign"), QStringLiteral("右对齐"), bar);
     for (QToolButton *b : {left, centre, right})
         alignments->addButton(b);
     auto *border = new QComboBox(bar);
-    border->setObjectName(nameOf(m_spec, "Hx"));
+    border->setObjectName(nameOf(m_config, "Hx"));
     border->addItems(choices::lines());
     QLabel *borderLabel = controls::label(QStringLiteral("边框:"), border, bar);
     m_addItem = new QPushButton(QStringLiteral("增加系统资料"), bar);
-    m_addItem->setObjectName(nameOf(m_spec, "AddItem"));
+    m_addItem->setObjectName(nameOf(m_config, "AddItem"));
     row->addWidget(print);
     row->addWidget(colourLabel);
     row->addWidget(m_colour);

@@ -19,7 +19,7 @@ namespace jxc::printing {
 
 class SettingPanel;
 
-struct TextAreaSpec {
+struct TextAreaConfig {
     const char *tab;   // "页眉"
     const char *stem;  // "Ym": YmRich, YmDy, YmColor, YmLeftAlign, YmCenterAlign, YmRightAlign, YmHx
     const char *hint;  // "提示: ..."
@@ -27,12 +27,12 @@ struct TextAreaSpec {
 };
 
 // The five areas in the order of the designer's tabs and the miniature page.
-const QList<TextAreaSpec> &textAreaSpecs();
+const QList<TextAreaConfig> &textAreaConfigs();
 
 class RichAreaEditor : public QWidget {
     Q_OBJECT
 public:
-    RichAreaEditor(const TextAreaSpec &spec, QWidget *parent = nullptr);
+    RichAreaEditor(const TextAreaConfig &config, QWidget *parent = nullptr);
 
     QTextEdit *editor() const { return m_editor; }
     SettingPanel *colourPanel() const { return m_colour; }
@@ -54,7 +54,7 @@ private:
     void applyFormat(const QTextCharFormat &format);
     void showFormat(const QTextCharFormat &format);
 
-    TextAreaSpec m_spec;
+    TextAreaConfig m_config;
     QTextEdit *m_editor;
     SettingPanel *m_colour = nullptr;
     QComboBox *m_fontName = nullptr;

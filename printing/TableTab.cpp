@@ -21,14 +21,14 @@ namespace jxc::printing {
 
 namespace {
 
-const GridBandSpec kTitles{"栏目标题", "Lm", "RadioButton2", nullptr};
-const GridBandSpec kBody{"正文", "Ny", "RadioButton3", nullptr};
-const GridBandSpec kTotal{"合计", "Hj", "RadioButton4", "cbHj"};
-const GridBandSpec kSubtotal{"页小计", "Xj", "RadioButton5", "cbXj"};
+const GridBandConfig kTitles{"栏目标题", "Lm", "RadioButton2", nullptr};
+const GridBandConfig kBody{"正文", "Ny", "RadioButton3", nullptr};
+const GridBandConfig kTotal{"合计", "Hj", "RadioButton4", "cbHj"};
+const GridBandConfig kSubtotal{"页小计", "Xj", "RadioButton5", "cbXj"};
 
-QString stemName(const char *prefix, const GridBandSpec &spec, const char *suffix = "")
+QString stemName(const char *prefix, const GridBandConfig &config, const char *suffix = "")
 {
-    return QLatin1String(prefix) + QLatin1String(spec.stem) + QLatin1String(suffix);
+    return QLatin1String(prefix) + QLatin1String(config.stem) + QLatin1String(suffix);
 }
 
 QSpinBox *spinEdit(const QString &name, int low, int high, QWidget *parent)
@@ -44,16 +44,16 @@ QSpinBox *spinEdit(const QString &name, int low, int high, QWidget *parent)
 TableTab::TableTab(QWidget *parent) : QTabWidget(parent)
 {
     setObjectName(QStringLiteral("pcTable"));
-    const QList<TextAreaSpec> &specs = textAreaSpecs();
-    for (int i = 0; i < specs.size(); ++i) {
+    const QList<TextAreaConfig> &configs = textAreaConfigs();
+    for (int i = 0; i < configs.size(); ++i) {
         if (i == 3) { // 内容 and 合计 come between 表头 and 表尾
             addTab(contentTab(), QStringLiteral("内容"));
             addTab(totalsTab(), QStringLiteral("合计"));
         }
-        auto *area = new RichAreaEditor(specs[i], this);
+        auto *area = new RichAreaEditor(configs[i], this);
         connect(area, &RichAreaEditor::changed, this, &TableTab::changed);
         m_areas << area;
-        addTab(area, QString::fromUtf8(specs[i].tab));
+        addTab(area, QString::fromUtf8(configs[i].tab));
     }
 }
 
@@ -69,34 +69,34 @@ void TableTab::openArea(int index)
     }
 }
 
-QGroupBox *TableTab::gridBandGroup(const GridBandSpec &spec, QWidget *parent)
+QGroupBox *TableTab::gridBandGroup(const GridBandConfig &config, QWidget *parent)
 {
-    auto *group = new QGroupBox(QString::fromUtf8(spec.title), parent);
-    group->setObjectName(stemName("grp", spec));
+    auto *group = new QGroupBox(QString::fromUtf8(config.title), parent);
+    group->setObjectName(stemName("grp", config));
     auto *grid = new QGridLayout(group);
     int row = 0;
-    if (spec.check) {
-        auto *print = new QCheckBox(QString::fromUtf8(spec.title), group);
-        print->setObjectName(QLatin1String(spec.check));
+    if (config.check) {
+        auto *print = new QCheckBox(QString::fromUtf8(config.title), group);
+        print->setObjectName(QLatin1String(config.check));
         grid->addWidget(print, row++, 0, 1, 4);
     }
-    auto *preview = new SettingPanel(stemName("mmo", spec), QStringLiteral("字体预览"), SettingPanel::Click::Font, group);
+    auto *preview = new SettingPanel(stemName("mmo", config), QStringLiteral("字体预览"), SettingPanel::Click::Font, group);
     preview->setMinimumSize(120, 40);
     auto *font = new QPushButton(QStringLiteral("字体"), group);
-    font->setObjectName(stemName("btn", spec, "Font"));
+    font->setObjectName(stemName("btn", config, "Font"));
     auto *colour = new QPushButton(QStringLiteral("底色"), group);
-    colour->setObjectName(stemName("btn", spec, "Color"));
+    colour->setObjectName(stemName("btn", config, "Color"));
     auto *spacing = new QLineEdit(group);
-    spacing->setObjectName(stemName("edt", spec, "Xj"));
+    spacing->setObjectName(stemName("edt", config, "Xj"));
     spacing->setInputMask(QStringLiteral("9.9"));
     spacing->setMaximumWidth(48);
     auto *lines = new QComboBox(group);
-    lines->setObjectName(stemName("cb", spec, "Hx"));
+    lines->setObjectName(stemName("cb", config, "Hx"));
     lines->addItems(choices::lines());
     auto *solid = new QRadioButton(QStringLiteral("实线"), group);
-    solid->setObjectName(stemName("rb", spec, "Sx"));
+    solid->setObjectName(stemName("rb", config, "Sx"));
     auto *dashed = new QRadioButton(QStringLiteral("虚线"), group);
-    dashed->setObjectName(QLatin1String(spec.dashed));
+    dashed->setObjectName(QLatin1String(config.dashed));
 
     grid->addWidget(font, row, 0);
     grid->addWidget(colour, row, 1);

@@ -15,7 +15,7 @@ namespace jxc::printing {
 class SettingPanel;
 
 // A group of table band settings: 栏目标题, 正文, 合计, 页小计.
-struct GridBandSpec {
+struct GridBandConfig {
     const char *title; // "栏目标题"
     const char *stem;  // "Lm": mmoLm, edtLmXj, cbLmHx, rbLmSx
     const char *dashed; // "RadioButton2"
@@ -27,7 +27,7 @@ class TableTab : public QTabWidget {
 public:
     explicit TableTab(QWidget *parent = nullptr);
 
-    // The editors in the order of textAreaSpecs().
+    // The editors in the order of textAreaConfigs().
     const QList<RichAreaEditor *> &areas() const { return m_areas; }
     // Opens the tab of an area (0..4) or "内容" (5) / "合计" (6) and focuses its editor.
     void openArea(int index);
@@ -38,7 +38,7 @@ Q_SIGNALS:
 private:
     QWidget *contentTab();
     QWidget *totalsTab();
-    QGroupBox *gridBandGroup(const GridBandSpec &spec, QWidget *parent);
+    QGroupBox *gridBandGroup(const GridBandConfig &config, QWidget *parent);
 
     QList<RichAreaEditor *> m_areas;
 };

@@ -175,9 +175,9 @@ TfrmRqdsz::TfrmRqdsz(const app::FormContext &context)
 
 // --- entity dialogs
 
-const std::vector<EntityRangeSpec> &entityRangeSpecs()
+const std::vector<EntityRangeConfig> &entityRangeConfigs()
 {
-    static const std::vector<EntityRangeSpec> specs = {
+    static const std::vector<EntityRangeConfig> configs = {
         {"TfrmKhRqd", "客户编号", "客户名称", "", "select ID, MC from KH where BH = ", "TfrmKhHelp", "KhHelp",
          "无效的客户，请重新输入！"},
         {"TfrmGysRqd", "供应商编号", "供应商名称", "", "select ID, MC from GYS where BH = ", "TfrmGysHelp", "GysHelp",
@@ -185,13 +185,13 @@ const std::vector<EntityRangeSpec> &entityRangeSpecs()
         {"TfrmHpRqd", "货品编号", "品名规格", "计量单位", "select ID, PM, DW from HP where BH = ", "TfrmHpHelp",
          "HpHelp", "无效的货品，请重新输入！"},
     };
-    return specs;
+    return configs;
 }
 
-TfrmEntityRqd::TfrmEntityRqd(const app::FormContext &context, const EntityRangeSpec &spec)
-    : TfrmRangeDialog(context, QStringLiteral("查看日期"), QStringLiteral("提示")), m_spec(spec)
+TfrmEntityRqd::TfrmEntityRqd(const app::FormContext &context, const EntityRangeConfig &config)
+    : TfrmRangeDialog(context, QStringLiteral("查看日期"), QStringLiteral("提示")), m_config(config)
 {
-    setObjectName(QStringLiteral("frm") + QString::fromLatin1(spec.formClass).mid(4));
+    setObjectName(QStringLiteral("frm") + QString::fromLatin1(config.formClass).mid(4));
     edtBh = new QLineEdit(this);
     edtBh->setObjectName(QStringLiteral("edtBh"));
     btnHelp = new QToolButton(this);
@@ -199,16 +199,16 @@ TfrmEntityRqd::TfrmEntityRqd(const app::FormContext &context, const EntityRangeS
     btnHelp->setText(QStringLiteral("…"));
     btnHelp->setAccessibleName(QStringLiteral("选择"));
     btnHelp->setFocusPolicy(Qt::NoFocus);
-    addRow(QString::fromUtf8(spec.codeCaption), edtBh, btnHelp);
+    addRow(QString::fromUtf8(config.codeCaption), edtBh, btnHelp);
     edtMc = new QLineEdit(this);
     edtMc->setObjectName(QStringLiteral("edtMc"));
     edtMc->setReadOnly(true);
-    addRow(QString::fromUtf8(spec.nameCaption), edtMc);
-    if (*spec.unitCaption) {
+    addRow(QString::fromUtf8(config.nameCaption), edtMc);
+    if (*config.unitCaption) {
         edtDw = new QLineEdit(this);
         edtDw->setObjectName(QStringLiteral("edtDw"));
         edtDw->setReadOnly(true);
-        addRow(QString::fromUtf8(spec.unitCaption), edtDw);
+        addRow(QString::fromUtf8(config.unitCaption), edtDw);
     }
     watch(edtBh);
     watch(edtMc);
@@ -247,7 +247,7 @@ void TfrmEntityRqd::resolveCode(bool openLookupOnMiss)
         return;
     data::DataSet &ds = data->AcquireScratchDataSet();
     ds.close();
-    ds.setCommandText(QString::fromLatin1(m_spec.codeQuery) + data::QuotedStr(edtBh->text().trimmed()));
+    ds.setCommandText(QString::fromLatin1(m_config.codeQuery) + data::QuotedStr(edtBh->text().trimmed()));
     ds.open();
     const bool hit = !ds.isEmpty();
     if (hit) {
@@ -268,7 +268,7 @@ void TfrmEntityRqd::openLookup()
     app::FormContext c;
     c.parent = this;
     c.data = dataModule();
-    std::unique_ptr<QWidget> created(app::FormRegistry::instance().create(QString::fromLatin1(m_spec.lookupForm), c));
+    std::unique_ptr<QWidget> created(app::FormRegistry::instance().create(QString::fromLatin1(m_config.lookupForm), c));
     auto *help = qobject_cast<masters::TfrmComHelp *>(created.get());
     if (!help)
         return;
@@ -296,7 +296,7 @@ bool TfrmEntityRqd::checkEntity()
         resolveCode();
     }
     if (edtBh->text().trimmed().isEmpty()) {
-        warn(QString::fromUtf8(m_spec.warning), edtBh);
+        warn(QString::fromUtf8(m_config.warning), edtBh);
         return false;
     }
     return true;
@@ -311,27 +311,27 @@ ReportRange TfrmEntityRqd::range() const
 
 // --- name dialogs
 
-const std::vector<NameRangeSpec> &nameRangeSpecs()
+const std::vector<NameRangeConfig> &nameRangeConfigs()
 {
-    static const std::vector<NameRangeSpec> specs = {
+    static const std::vector<NameRangeConfig> configs = {
         {"TfrmYwyRqd", "业务员", "select XM from YG where YWYBZ order by BH", true, ""},
         {"TfrmDqRqd", "地区", "select MC from DQ", false, "无效的地区，请重新输入！"},
         {"TfrmHplbRqd", "货品类别", "select MC from HPLB", false, "无效的货品类别，请重新输入！"},
     };
-    return specs;
+    return configs;
 }
 
-TfrmNameRqd::TfrmNameRqd(const app::FormContext &context, const NameRangeSpec &spec)
-    : TfrmRangeDialog(context, QStringLiteral("查看日期"), QStringLiteral("提示")), m_spec(spec)
+TfrmNameRqd::TfrmNameRqd(const app::FormContext &context, const NameRangeConfig &config)
+    : TfrmRangeDialog(context, QStringLiteral("查看日期"), QStringLiteral("提示")), m_config(config)
 {
-    setObjectName(QStringLiteral("frm") + QString::fromLatin1(spec.formClass).mid(4));
+    setObjectName(QStringLiteral("frm") + QString::fromLatin1(config.formClass).mid(4));
     cbxName = new QComboBox(this);
     cbxName->setObjectName(QStringLiteral("cbxName"));
-    cbxName->setEditable(spec.editable);
+    cbxName->setEditable(config.editable);
     cbxName->setInsertPolicy(QComboBox::NoInsert);
     cbxName->setMinimumContentsLength(16);
-    addRow(QString::fromUtf8(spec.caption), cbxName);
-    if (spec.editable)
+    addRow(QString::fromUtf8(config.caption), cbxName);
+    if (config.editable)
         cbxName->lineEdit()->installEventFilter(this);
 }
 
@@ -342,14 +342,14 @@ void TfrmNameRqd::showEvent(QShowEvent *event)
     if (data::TData *data = dataModule()) {
         data::DataSet &ds = data->AcquireScratchDataSet();
         ds.close();
-        ds.setCommandText(QString::fromLatin1(m_spec.listQuery));
+        ds.setCommandText(QString::fromLatin1(m_config.listQuery));
         ds.open();
         ds.fetchAll();
         for (int row = 0; row < ds.recordCount(); ++row)
             cbxName->addItem(ds.valueAt(row, *ds.field(0)).toString());
         ds.close();
     }
-    if (m_spec.editable) {
+    if (m_config.editable) {
         cbxName->addItem(QStringLiteral("其他"));
         cbxName->setCurrentIndex(-1);
         cbxName->setEditText(QString());
@@ -361,7 +361,7 @@ void TfrmNameRqd::showEvent(QShowEvent *event)
 
 bool TfrmNameRqd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_spec.editable && watched == cbxName->lineEdit() && event->type() == QEvent::FocusOut)
+    if (m_config.editable && watched == cbxName->lineEdit() && event->type() == QEvent::FocusOut)
         takeStaffCode();
     return TfrmRangeDialog::eventFilter(watched, event);
 }
@@ -380,12 +380,12 @@ void TfrmNameRqd::takeStaffCode()
 
 bool TfrmNameRqd::checkEntity()
 {
-    if (m_spec.editable) {
+    if (m_config.editable) {
         takeStaffCode();
         return true;
     }
     if (cbxName->currentText().trimmed().isEmpty()) {
-        warn(QString::fromUtf8(m_spec.warning), cbxName);
+        warn(QString::fromUtf8(m_config.warning), cbxName);
         return false;
     }
     return true;
@@ -395,7 +395,7 @@ ReportRange TfrmNameRqd::range() const
 {
     ReportRange r = TfrmRangeDialog::range();
     const QString text = cbxName->currentText().trimmed();
-    r.noName = m_spec.editable && (text.isEmpty() || text == QStringLiteral("其他"));
+    r.noName = m_config.editable && (text.isEmpty() || text == QStringLiteral("其他"));
     r.name = r.noName ? QString() : text;
     return r;
 }

@@ -43,7 +43,7 @@ class TfrmComForm : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TfrmComForm";
-    static QList<ActionSpec> actionTable() { return {}; }
+    static QList<ActionConfig> actionTable() { return {}; }
     explicit TfrmComForm(const app::FormContext &context);
 
     virtual ReportRange range() const { return {}; }
@@ -96,7 +96,7 @@ public:
 };
 
 // A customer, supplier or goods chosen by its code.
-struct EntityRangeSpec {
+struct EntityRangeConfig {
     const char *formClass;   // "TfrmKhRqd"
     const char *codeCaption; // "客户编号"
     const char *nameCaption; // "客户名称"
@@ -106,12 +106,12 @@ struct EntityRangeSpec {
     const char *lookupDataSet; // "KhHelp"
     const char *warning;     // "无效的客户，请重新输入！"
 };
-const std::vector<EntityRangeSpec> &entityRangeSpecs();
+const std::vector<EntityRangeConfig> &entityRangeConfigs();
 
 class TfrmEntityRqd : public TfrmRangeDialog {
     Q_OBJECT
 public:
-    TfrmEntityRqd(const app::FormContext &context, const EntityRangeSpec &spec);
+    TfrmEntityRqd(const app::FormContext &context, const EntityRangeConfig &config);
 
     QLineEdit *edtBh = nullptr;
     QLineEdit *edtMc = nullptr;
@@ -133,24 +133,24 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    const EntityRangeSpec &m_spec;
+    const EntityRangeConfig &m_config;
     bool m_inLookup = false;
 };
 
 // A salesperson, region or goods category chosen by name.
-struct NameRangeSpec {
+struct NameRangeConfig {
     const char *formClass;  // "TfrmDqRqd"
     const char *caption;    // "地区"
     const char *listQuery;  // "select MC from DQ"
     bool editable;          // the salesperson combo takes typed text and staff codes
     const char *warning;    // "" for none
 };
-const std::vector<NameRangeSpec> &nameRangeSpecs();
+const std::vector<NameRangeConfig> &nameRangeConfigs();
 
 class TfrmNameRqd : public TfrmRangeDialog {
     Q_OBJECT
 public:
-    TfrmNameRqd(const app::FormContext &context, const NameRangeSpec &spec);
+    TfrmNameRqd(const app::FormContext &context, const NameRangeConfig &config);
 
     QComboBox *cbxName = nullptr;
 
@@ -164,7 +164,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    const NameRangeSpec &m_spec;
+    const NameRangeConfig &m_config;
 };
 
 // "年份设置": one date, of which the year counts.

@@ -74,28 +74,28 @@ QString componentName(const char *formClass)
 
 // --- summary
 
-TfrmBbSummary::TfrmBbSummary(const app::FormContext &context, const SummarySpec &spec)
-    : TfrmComTjfx(context), m_spec(spec), m_context(context)
+TfrmBbSummary::TfrmBbSummary(const app::FormContext &context, const SummaryConfig &config)
+    : TfrmComTjfx(context), m_config(config), m_context(context)
 {
     m_context.rangeDialog = nullptr;
-    setObjectName(componentName(spec.formClass));
-    setWindowTitle(QString::fromUtf8(spec.caption));
+    setObjectName(componentName(config.formClass));
+    setWindowTitle(QString::fromUtf8(config.caption));
     setAccessibleName(windowTitle());
-    if (*spec.detailForm)
+    if (*config.detailForm)
         components::setTag(action(QStringLiteral("aMx")), 0);
     if (!context.data)
         return;
-    data::DataSource &source = reportData().dataSource(QString::fromLatin1(spec.dataSet));
+    data::DataSource &source = reportData().dataSource(QString::fromLatin1(config.dataSet));
     DBGrid1->setDataSource(&source);
-    DBGrid1->setColumns(reportColumns(*source.dataSet(), spec.columns, DBGrid1->fontMetrics()));
-    applyRowColours(*DBGrid1, spec.colours);
-    DBChart::Spec chart;
-    chart.kind = spec.chart.kind;
-    chart.labelField = QString::fromLatin1(spec.chart.labelField);
-    for (const char *v : spec.chart.valueFields)
-        chart.series << DBChart::Series{QString::fromLatin1(v), QString(), spec.chart.colour};
-    chart.marksInPercent = spec.chart.marksInPercent;
-    DBChart1->setSpec(chart);
+    DBGrid1->setColumns(reportColumns(*source.dataSet(), config.columns, DBGrid1->fontMetrics()));
+    applyRowColours(*DBGrid1, config.colours);
+    DBChart::Config chart;
+    chart.kind = config.chart.kind;
+    chart.labelField = QString::fromLatin1(config.chart.labelField);
+    for (const char *v : config.chart.valueFields)
+        chart.series << DBChart::Series{QString::fromLatin1(v), QString(), config.chart.colour};
+    chart.marksInPercent = config.chart.marksInPercent;
+    DBChart1->setConfig(chart);
 }
 
 void TfrmBbSummary::OpenDataSet()
@@ -103,23 +103,23 @@ void TfrmBbSummary::OpenDataSet()
     if (!MainDataSet)
         return;
     MainDataSet->close();
-    MainDataSet->setCommandText(m_spec.query(Range));
+    MainDataSet->setCommandText(m_config.query(Range));
     TfrmComTjfx::OpenDataSet();
 }
 
 void TfrmBbSummary::aMxExecute()
 {
-    if (!MainDataSet || MainDataSet->isEmpty() || !*m_spec.detailForm)
+    if (!MainDataSet || MainDataSet->isEmpty() || !*m_config.detailForm)
         return;
     app::FormContext c = m_context;
     c.parent = this;
-    std::unique_ptr<QWidget> created(app::FormRegistry::instance().create(QString::fromLatin1(m_spec.detailForm), c));
+    std::unique_ptr<QWidget> created(app::FormRegistry::instance().create(QString::fromLatin1(m_config.detailForm), c));
     auto *detail = qobject_cast<TfrmComMx *>(created.get());
     if (!detail)
         return;
     ReportRange r = Range;
-    const data::Field &key = MainDataSet->fieldByName(QString::fromLatin1(m_spec.detailKey));
-    if (m_spec.keyIsName) {
+    const data::Field &key = MainDataSet->fieldByName(QString::fromLatin1(m_config.detailKey));
+    if (m_config.keyIsName) {
         r.name = key.asString();
         r.noName = r.name.trimmed().isEmpty();
     } else {
@@ -131,13 +131,13 @@ void TfrmBbSummary::aMxExecute()
 
 // --- detail
 
-TfrmBbDetail::TfrmBbDetail(const app::FormContext &context, const DetailSpec &spec)
-    : TfrmComMx(context), m_spec(spec)
+TfrmBbDetail::TfrmBbDetail(const app::FormContext &context, const DetailConfig &config)
+    : TfrmComMx(context), m_config(config)
 {
-    setObjectName(componentName(spec.formClass));
-    setWindowTitle(QString::fromUtf8(spec.caption));
-    for (size_t i = 0; i < spec.parameterCaptions.size(); ++i) {
-        const QString caption = QString::fromUtf8(spec.parameterCaptions[i]);
+    setObjectName(componentName(config.formClass));
+    setWindowTitle(QString::fromUtf8(config.caption));
+    for (size_t i = 0; i < config.parameterCaptions.size(); ++i) {
+        const QString caption = QString::fromUtf8(config.parameterCaptions[i]);
         // The first value follows the strip's "编号:"; the others have captions of their own.
         if (i > 0)
             addParameter(caption.right(2) + QLatin1Char(':'), false);
@@ -148,22 +148,22 @@ TfrmBbDetail::TfrmBbDetail(const app::FormContext &context, const DetailSpec &sp
     addParameter(QStringLiteral("日期:"), false);
     labTj = addParameter(QString(), true, QStringLiteral("labTj"));
     labTj->setAccessibleName(QStringLiteral("日期"));
-    for (const auto &[caption, field] : spec.totals)
+    for (const auto &[caption, field] : config.totals)
         addTotal(QString::fromUtf8(caption), QString::fromLatin1(field));
     if (!context.data)
         return;
-    data::DataSource &source = reportData().dataSource(QString::fromLatin1(spec.dataSet));
+    data::DataSource &source = reportData().dataSource(QString::fromLatin1(config.dataSet));
     DBGrid1->setDataSource(&source);
-    DBGrid1->setColumns(reportColumns(*source.dataSet(), spec.columns, DBGrid1->fontMetrics()));
-    applyRowColours(*DBGrid1, spec.colours);
+    DBGrid1->setColumns(reportColumns(*source.dataSet(), config.columns, DBGrid1->fontMetrics()));
+    applyRowColours(*DBGrid1, config.colours);
 }
 
 void TfrmBbDetail::FormShow()
 {
-    if (m_spec.parameterQuery && dataModule()) {
+    if (m_config.parameterQuery && dataModule()) {
         data::DataSet &ds = dataModule()->AcquireScratchDataSet();
         ds.close();
-        ds.setCommandText(m_spec.parameterQuery(Range));
+        ds.setCommandText(m_config.parameterQuery(Range));
         ds.open();
         for (int i = 0; i < parameterBoxes.size(); ++i)
             parameterBoxes[i]->setText(!ds.isEmpty() && i < ds.fieldCount() ? ds.field(i)->asString() : QString());
@@ -177,7 +177,7 @@ void TfrmBbDetail::IniRecord()
 {
     if (MainDataSet) {
         MainDataSet->close();
-        MainDataSet->setCommandText(m_spec.query(Range));
+        MainDataSet->setCommandText(m_config.query(Range));
     }
     TfrmComMx::IniRecord();
 }

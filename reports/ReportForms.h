@@ -1,7 +1,7 @@
 #pragma once
-// The concrete reports: a summary or detail base specialised by its spec row.
+// The concrete reports: a summary or detail base specialised by its config row.
 
-#include "reports/ReportSpecs.h"
+#include "reports/ReportConfigs.h"
 #include "reports/TfrmComMx.h"
 #include "reports/TfrmComTjfx.h"
 
@@ -20,29 +20,29 @@ void applyRowColours(DBGrid &grid, const std::vector<RowColour> &colours);
 class TfrmBbSummary : public TfrmComTjfx {
     Q_OBJECT
 public:
-    TfrmBbSummary(const app::FormContext &context, const SummarySpec &spec);
+    TfrmBbSummary(const app::FormContext &context, const SummaryConfig &config);
     void OpenDataSet() override;
     void aMxExecute() override;
-    const SummarySpec &spec() const { return m_spec; }
+    const SummaryConfig &config() const { return m_config; }
 
 private:
-    const SummarySpec &m_spec;
+    const SummaryConfig &m_config;
     app::FormContext m_context;
 };
 
 class TfrmBbDetail : public TfrmComMx {
     Q_OBJECT
 public:
-    TfrmBbDetail(const app::FormContext &context, const DetailSpec &spec);
+    TfrmBbDetail(const app::FormContext &context, const DetailConfig &config);
     void FormShow() override;
     void IniRecord() override;
-    const DetailSpec &spec() const { return m_spec; }
+    const DetailConfig &config() const { return m_config; }
 
-    QList<QLabel *> parameterBoxes; // the entity's values, in the spec's order
+    QList<QLabel *> parameterBoxes; // the entity's values, in the config's order
     QLabel *labTj = nullptr;
 
 private:
-    const DetailSpec &m_spec;
+    const DetailConfig &m_config;
 };
 
 } // namespace jxc::reports

@@ -14,18 +14,18 @@ JXC_REGISTER_FORMS(reports)
     auto &registry = app::FormRegistry::instance();
     registry.add<TfrmComForm>(QStringLiteral("TfrmRqdsz"), [](const FormContext &c) { return new TfrmRqdsz(c); });
     registry.add<TfrmComForm>(QStringLiteral("TfrmNdsz"), [](const FormContext &c) { return new TfrmNdsz(c); });
-    for (const EntityRangeSpec &spec : entityRangeSpecs())
-        registry.add<TfrmComForm>(QString::fromLatin1(spec.formClass),
-                                  [&spec](const FormContext &c) { return new TfrmEntityRqd(c, spec); });
-    for (const NameRangeSpec &spec : nameRangeSpecs())
-        registry.add<TfrmComForm>(QString::fromLatin1(spec.formClass),
-                                  [&spec](const FormContext &c) { return new TfrmNameRqd(c, spec); });
-    for (const SummarySpec &spec : summarySpecs())
-        registry.add<TfrmComTjfx>(QString::fromLatin1(spec.formClass),
-                                  [&spec](const FormContext &c) { return new TfrmBbSummary(c, spec); });
-    for (const DetailSpec &spec : detailSpecs())
-        registry.add<TfrmComMx>(QString::fromLatin1(spec.formClass),
-                                [&spec](const FormContext &c) { return new TfrmBbDetail(c, spec); });
+    for (const EntityRangeConfig &config : entityRangeConfigs())
+        registry.add<TfrmComForm>(QString::fromLatin1(config.formClass),
+                                  [&config](const FormContext &c) { return new TfrmEntityRqd(c, config); });
+    for (const NameRangeConfig &config : nameRangeConfigs())
+        registry.add<TfrmComForm>(QString::fromLatin1(config.formClass),
+                                  [&config](const FormContext &c) { return new TfrmNameRqd(c, config); });
+    for (const SummaryConfig &config : summaryConfigs())
+        registry.add<TfrmComTjfx>(QString::fromLatin1(config.formClass),
+                                  [&config](const FormContext &c) { return new TfrmBbSummary(c, config); });
+    for (const DetailConfig &config : detailConfigs())
+        registry.add<TfrmComMx>(QString::fromLatin1(config.formClass),
+                                [&config](const FormContext &c) { return new TfrmBbDetail(c, config); });
     registry.add<TfrmBbzx>(QStringLiteral("TfrmBbzx"), [](const FormContext &c) { return new TfrmBbzx(c); });
 }
 

@@ -1,6 +1,6 @@
 // The sales analysis reports.
 
-#include "reports/ReportSpecs.h"
+#include "reports/ReportConfigs.h"
 #include "reports/sql/ReportSql.h"
 
 namespace jxc::reports {
@@ -32,7 +32,7 @@ QString salesLinesWithGoods(const LineCondition &condition, const ReportRange &r
 
 } // namespace
 
-std::vector<SummarySpec> salesSummaries()
+std::vector<SummaryConfig> salesSummaries()
 {
     return {
         {"TfrmBbKhXsHz", "客户销售汇总表", "KhXsHz", {{"BH"}, {"MC"}, {"JEA"}}, &customerSales,
@@ -40,7 +40,7 @@ std::vector<SummarySpec> salesSummaries()
     };
 }
 
-std::vector<DetailSpec> salesDetails()
+std::vector<DetailConfig> salesDetails()
 {
     return {
         {"TfrmBbKhXsMx", "客户销售明细表", "KhXsMx",

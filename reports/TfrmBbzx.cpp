@@ -47,7 +47,7 @@ QList<QAction *> offeredEntries(const QMenu *menu)
     return out;
 }
 
-QList<ActionSpec> TfrmBbzx::actionTable()
+QList<ActionConfig> TfrmBbzx::actionTable()
 {
     return {
         {QStringLiteral("aSelectType"), QStringLiteral("选择报表类型(&L)"), QKeySequence(Qt::CTRL | Qt::Key_L)},
@@ -63,8 +63,8 @@ TfrmBbzx::TfrmBbzx(const app::FormContext &context) : QWidget(context.parent)
     setWindowTitle(QStringLiteral("报表中心"));
     setAccessibleName(windowTitle());
     ActionList1 = new ActionList(this);
-    for (const ActionSpec &spec : actionTable())
-        ActionList1->add(spec);
+    for (const ActionConfig &config : actionTable())
+        ActionList1->add(config);
     ActionList1->action(QStringLiteral("aOpen"))->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
 
     auto *layout = new QVBoxLayout(this);

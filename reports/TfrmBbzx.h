@@ -21,7 +21,7 @@ class TfrmBbzx : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TfrmBbzx";
-    static QList<ActionSpec> actionTable();
+    static QList<ActionConfig> actionTable();
 
     explicit TfrmBbzx(const app::FormContext &context);
 

@@ -49,7 +49,7 @@ QToolButton *toolButton(QToolBar *bar, QAction *action, const QString &caption)
 
 } // namespace
 
-QList<ActionSpec> TfrmComMx::actionTable()
+QList<ActionConfig> TfrmComMx::actionTable()
 {
     return {
         {QStringLiteral("aPreview"), QStringLiteral("打印预览(&V)")},
@@ -146,8 +146,8 @@ void TfrmComMx::buildActions()
 {
     ActionList1 = new ActionList(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
-    for (const ActionSpec &spec : actionTable())
-        ActionList1->add(spec);
+    for (const ActionConfig &config : actionTable())
+        ActionList1->add(config);
     action(QStringLiteral("aDj"))->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] {

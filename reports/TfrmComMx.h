@@ -39,7 +39,7 @@ class TfrmComMx : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TfrmComMx";
-    static QList<ActionSpec> actionTable();
+    static QList<ActionConfig> actionTable();
 
     explicit TfrmComMx(const app::FormContext &context);
     ~TfrmComMx() override;

@@ -22,11 +22,11 @@
 
 namespace jxc::reports {
 
-QList<ActionSpec> TfrmComTjfx::actionTable()
+QList<ActionConfig> TfrmComTjfx::actionTable()
 {
-    QList<ActionSpec> out = masters::TfrmComJbzl::actionTable();
-    out << ActionSpec{QStringLiteral("aMx"), QStringLiteral("明细资料(&I)"), QKeySequence(Qt::Key_Return)}
-        << ActionSpec{QStringLiteral("aFxt"), QStringLiteral("分析图(&G)"), QKeySequence(Qt::CTRL | Qt::Key_G)};
+    QList<ActionConfig> out = masters::TfrmComJbzl::actionTable();
+    out << ActionConfig{QStringLiteral("aMx"), QStringLiteral("明细资料(&I)"), QKeySequence(Qt::Key_Return)}
+        << ActionConfig{QStringLiteral("aFxt"), QStringLiteral("分析图(&G)"), QKeySequence(Qt::CTRL | Qt::Key_G)};
     return out;
 }
 

@@ -22,7 +22,7 @@ class TfrmComTjfx : public masters::TfrmComJbzl, public printing::PrintItemOwner
     Q_OBJECT
 public:
     static constexpr const char *kBaseForm = "TfrmComTjfx";
-    static QList<ActionSpec> actionTable();
+    static QList<ActionConfig> actionTable();
 
     explicit TfrmComTjfx(const app::FormContext &context);
 

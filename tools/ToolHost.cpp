@@ -28,18 +28,18 @@ QWidget *mainWindow()
 }
 
 namespace toolactions {
-ActionSpec aSearch() { return {QStringLiteral("aSearch"), QStringLiteral("查找(&F)"), QKeySequence(Qt::Key_F3)}; }
-ActionSpec aSetColumn()
+ActionConfig aSearch() { return {QStringLiteral("aSearch"), QStringLiteral("查找(&F)"), QKeySequence(Qt::Key_F3)}; }
+ActionConfig aSetColumn()
 {
     return {QStringLiteral("aSetColumn"), QStringLiteral("栏目布局(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O)};
 }
-ActionSpec aSetSort()
+ActionConfig aSetSort()
 {
     return {QStringLiteral("aSetSort"), QStringLiteral("数据排序(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S)};
 }
-ActionSpec aDefDate() { return {QStringLiteral("aDefDate"), QStringLiteral("默认日期范围")}; }
-ActionSpec aCalendar() { return {QStringLiteral("aCalendar"), QStringLiteral("万年历(&C)")}; }
-ActionSpec aCalculator()
+ActionConfig aDefDate() { return {QStringLiteral("aDefDate"), QStringLiteral("默认日期范围")}; }
+ActionConfig aCalendar() { return {QStringLiteral("aCalendar"), QStringLiteral("万年历(&C)")}; }
+ActionConfig aCalculator()
 {
     return {QStringLiteral("aCalculator"), QStringLiteral("计算器(&A)"), QKeySequence(Qt::Key_F11)};
 }

@@ -89,12 +89,12 @@ bool SetSortOrder(ToolHost &host, DBGrid &grid);
 
 // The host actions' captions and shortcuts.
 namespace toolactions {
-ActionSpec aSearch();     // "查找(&F)", F3
-ActionSpec aSetColumn();  // "栏目布局(&O)", Ctrl+O
-ActionSpec aSetSort();    // "数据排序(&S)", Ctrl+S
-ActionSpec aDefDate();    // "默认日期范围"
-ActionSpec aCalendar();   // "万年历(&C)"
-ActionSpec aCalculator(); // "计算器(&A)", F11
+ActionConfig aSearch();     // "查找(&F)", F3
+ActionConfig aSetColumn();  // "栏目布局(&O)", Ctrl+O
+ActionConfig aSetSort();    // "数据排序(&S)", Ctrl+S
+ActionConfig aDefDate();    // "默认日期范围"
+ActionConfig aCalendar();   // "万年历(&C)"
+ActionConfig aCalculator(); // "计算器(&A)", F11
 } // namespace toolactions
 
 } // namespace jxc::tools

@@ -9,7 +9,7 @@ namespace jxc {
 
 ActionList::ActionList(QWidget *owner) : QObject(owner), m_owner(owner) {}
 
-QAction *ActionList::add(const ActionSpec &definition)
+QAction *ActionList::add(const ActionConfig &definition)
 {
     auto *a = new QAction(definition.caption, m_owner);
     a->setObjectName(definition.name);
@@ -27,9 +27,9 @@ QAction *ActionList::add(const ActionSpec &definition)
     return a;
 }
 
-void ActionList::add(std::initializer_list<ActionSpec> specs)
+void ActionList::add(std::initializer_list<ActionConfig> configs)
 {
-    for (const ActionSpec &s : specs)
+    for (const ActionConfig &s : configs)
         add(s);
 }
 

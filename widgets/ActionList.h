@@ -15,7 +15,7 @@ class QWidget;
 
 namespace jxc {
 
-struct ActionSpec {
+struct ActionConfig {
     QString name;
     QString caption;
     QKeySequence shortcut = {};
@@ -30,8 +30,8 @@ class ActionList : public QObject {
 public:
     explicit ActionList(QWidget *owner);
 
-    QAction *add(const ActionSpec &definition);
-    void add(std::initializer_list<ActionSpec> specs);
+    QAction *add(const ActionConfig &definition);
+    void add(std::initializer_list<ActionConfig> configs);
 
     // nullptr when no action has that name (letter case ignored).
     QAction *action(const QString &name) const;

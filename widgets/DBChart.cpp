@@ -39,9 +39,9 @@ DBChart::DBChart(QWidget *parent) : QWidget(parent), m_chart(new QChart), m_view
 
 DBChart::~DBChart() = default;
 
-void DBChart::setSpec(const Spec &spec)
+void DBChart::setConfig(const Config &config)
 {
-    m_spec = spec;
+    m_config = config;
     rebuild();
 }
 
@@ -72,16 +72,16 @@ void DBChart::rebuild()
         m_chart->removeAxis(axis);
     m_labels.clear();
     data::DataSet *ds = m_dataSet;
-    if (!ds || !ds->isActive() || m_spec.series.isEmpty())
+    if (!ds || !ds->isActive() || m_config.series.isEmpty())
         return;
-    const data::Field *label = ds->findField(m_spec.labelField);
+    const data::Field *label = ds->findField(m_config.labelField);
     if (!label)
         return;
     ds->fetchAll();
     const int rows = ds->recordCount();
     auto number = [](double v) { return data::Formatter::formatFloat(QStringLiteral("#,##0.##"), v); };
-    if (m_spec.kind == Kind::Pie) {
-        const data::Field *value = ds->findField(m_spec.series.first().valueField);
+    if (m_config.kind == Kind::Pie) {
+        const data::Field *value = ds->findField(m_config.series.first().valueField);
         if (!value)
             return;
         auto *pie = new QPieSeries;
@@ -94,7 +94,7 @@ void DBChart::rebuild()
         }
         for (QPieSlice *slice : pie->slices()) {
             slice->setLabelVisible(true);
-            slice->setLabel(m_spec.marksInPercent ? QString::number(slice->percentage() * 100, 'f', 1) + QLatin1Char('%')
+            slice->setLabel(m_config.marksInPercent ? QString::number(slice->percentage() * 100, 'f', 1) + QLatin1Char('%')
                                                   : number(slice->value()));
         }
         m_chart->addSeries(pie);
@@ -109,7 +109,7 @@ void DBChart::rebuild()
     for (int row = 0; row < rows; ++row)
         categories << ds->valueAt(row, *label).toString();
     double high = 0;
-    for (const Series &s : m_spec.series) {
+    for (const Series &s : m_config.series) {
         const data::Field *value = ds->findField(s.valueField);
         if (!value)
             continue;

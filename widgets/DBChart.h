@@ -27,7 +27,7 @@ public:
         QString title;
         QColor colour;
     };
-    struct Spec {
+    struct Config {
         Kind kind = Kind::Pie;
         QString labelField;     // cMC, cPM, cYWY
         QList<Series> series;   // a pie uses the first
@@ -37,8 +37,8 @@ public:
     explicit DBChart(QWidget *parent = nullptr);
     ~DBChart() override;
 
-    void setSpec(const Spec &spec);
-    const Spec &spec() const { return m_spec; }
+    void setConfig(const Config &config);
+    const Config &config() const { return m_config; }
     void setDataSet(data::DataSet *dataSet);
     data::DataSet *dataSet() const { return m_dataSet; }
     void setTitle(const QString &title);
@@ -55,7 +55,7 @@ public:
 private:
     QChart *m_chart;
     QChartView *m_view;
-    Spec m_spec;
+    Config m_config;
     QPointer<data::DataSet> m_dataSet;
     QList<QMetaObject::Connection> m_connections;
     QStringList m_labels;

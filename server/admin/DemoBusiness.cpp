@@ -349,9 +349,9 @@ void DemoBusiness::writeGoods()
         QSet<QString> used;
         for (int k = 0; k < perLine; ++k) {
             // Distinct names while the word lists last; then numbered models.
-            QString name = m_random.pick(p.brands) + m_random.pick(p.products) + QLatin1Char(' ') + m_random.pick(p.specs);
+            QString name = m_random.pick(p.brands) + m_random.pick(p.products) + QLatin1Char(' ') + m_random.pick(p.configs);
             for (int attempt = 0; attempt < 5 && used.contains(name); ++attempt)
-                name = m_random.pick(p.brands) + m_random.pick(p.products) + QLatin1Char(' ') + m_random.pick(p.specs);
+                name = m_random.pick(p.brands) + m_random.pick(p.products) + QLatin1Char(' ') + m_random.pick(p.configs);
             if (used.contains(name))
                 name += QStringLiteral(" %1型").arg(k);
             used.insert(name);

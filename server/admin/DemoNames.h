@@ -35,7 +35,7 @@ struct ProductLine {
     double costLow, costHigh;   // purchase price range
     QList<QString> brands;
     QList<QString> products;
-    QList<QString> specs;
+    QList<QString> configs;
     bool material = false;      // drawn by production (requisitions)
     bool finished = false;      // made by production (finished goods receipts)
 };

@@ -40,7 +40,7 @@ QWidget *regionList(const FormContext &)
 class ClassList : public QWidget {
 public:
     static constexpr const char *kBaseForm = "TfrmComJbzl";
-    static QList<ActionSpec> actionTable()
+    static QList<ActionConfig> actionTable()
     {
         return {{"aNew", "增加(&A)"}, {"aSearch", "查找(&F)"}, {"aList", "资料列表(&I)"}, {"aDel", "删除(&D)", {}, true, 1}};
     }

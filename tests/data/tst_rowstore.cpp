@@ -13,7 +13,7 @@ using Kind = RowStore::Kind;
 
 namespace {
 
-// Exactly the same value: type, content and, for dates, the time spec.
+// Exactly the same value: type, content and, for dates, the time config.
 bool same(const QVariant &a, const QVariant &b)
 {
     if (a.typeId() != b.typeId() || a.isValid() != b.isValid())

@@ -142,44 +142,44 @@ private Q_SLOTS:
     // datasets, columns with their labels, the record card where it has one.
     void lists_data()
     {
-        QTest::addColumn<const documents::DocumentListSpec *>("spec");
-        for (const documents::DocumentListSpec *spec : documents::documentLists())
-            QTest::newRow(spec->formClass) << spec;
+        QTest::addColumn<const documents::DocumentListConfig *>("config");
+        for (const documents::DocumentListConfig *config : documents::documentLists())
+            QTest::newRow(config->formClass) << config;
     }
     void lists()
     {
-        QFETCH(const documents::DocumentListSpec *, spec);
-        setRange(QString::fromLatin1(spec->formClass).mid(1), 1);
-        TfrmComDczb *form = open(QString::fromLatin1(spec->formClass));
+        QFETCH(const documents::DocumentListConfig *, config);
+        setRange(QString::fromLatin1(config->formClass).mid(1), 1);
+        TfrmComDczb *form = open(QString::fromLatin1(config->formClass));
         QVERIFY(form);
-        QCOMPARE(form->windowTitle(), QString::fromUtf8(spec->caption));
-        QCOMPARE(form->Label1->text(), QString::fromUtf8(spec->caption));
-        QCOMPARE(app::FormRegistry::instance().baseClass(QString::fromLatin1(spec->formClass)),
+        QCOMPARE(form->windowTitle(), QString::fromUtf8(config->caption));
+        QCOMPARE(form->Label1->text(), QString::fromUtf8(config->caption));
+        QCOMPARE(app::FormRegistry::instance().baseClass(QString::fromLatin1(config->formClass)),
                  QStringLiteral("TfrmComDczl"));
-        QCOMPARE(form->DBGrid1->dataSet()->name(), QString::fromLatin1(spec->headerDataSet));
-        QCOMPARE(form->DBGrid2->dataSet()->name(), QString::fromLatin1(spec->linesDataSet));
+        QCOMPARE(form->DBGrid1->dataSet()->name(), QString::fromLatin1(config->headerDataSet));
+        QCOMPARE(form->DBGrid2->dataSet()->name(), QString::fromLatin1(config->linesDataSet));
         QVERIFY(form->DBGrid1->dataSet()->isActive()); // the query runs on the server
         QCOMPARE(rows(form->DBGrid1), 0);
-        const QString alias = QString::fromLatin1(spec->alias);
+        const QString alias = QString::fromLatin1(config->alias);
         QCOMPARE(form->DBGrid1->dataSet()->commandText(),
-                 schema::datasetByName(QString::fromLatin1(spec->headerDataSet))->query + QStringLiteral("where ")
+                 schema::datasetByName(QString::fromLatin1(config->headerDataSet))->query + QStringLiteral("where ")
                      + alias + QStringLiteral("RQ between #2024-02-01# and #2024-02-29# order by ") + alias
                      + QStringLiteral("DJBH"));
         for (jxc::DBGrid *grid : {form->DBGrid1, form->DBGrid2})
             for (const GridColumn &c : grid->columns())
                 QVERIFY2(c.title != c.fieldName, qPrintable(c.fieldName));
-        QCOMPARE(form->pnlList->isVisible(), spec->recordCard);
-        QCOMPARE(form->action(QStringLiteral("aList"))->isVisible(), spec->recordCard);
+        QCOMPARE(form->pnlList->isVisible(), config->recordCard);
+        QCOMPARE(form->action(QStringLiteral("aList"))->isVisible(), config->recordCard);
         QVERIFY(form->pnlDetail->isVisible());
-        QCOMPARE(form->toolButton(QStringLiteral("aDel"))->isVisible(), !spec->hideDelButton);
+        QCOMPARE(form->toolButton(QStringLiteral("aDel"))->isVisible(), !config->hideDelButton);
         QCOMPARE(form->toolButton(QStringLiteral("aNew"))->text(),
-                 QString::fromUtf8(spec->newCaption ? spec->newCaption : " 增加 "));
+                 QString::fromUtf8(config->newCaption ? config->newCaption : " 增加 "));
         // New is offered exactly when the list's document form is registered.
-        const bool registered = app::FormRegistry::instance().contains(QString::fromLatin1(spec->entryForm));
+        const bool registered = app::FormRegistry::instance().contains(QString::fromLatin1(config->entryForm));
         QCOMPARE(form->action(QStringLiteral("aNew"))->isEnabled(), registered);
         QVERIFY(!form->action(QStringLiteral("aView"))->isEnabled()); // no header
         closeList(form);
-        QVERIFY(!fx->data->dataSet(QString::fromLatin1(spec->headerDataSet)).isActive());
+        QVERIFY(!fx->data->dataSet(QString::fromLatin1(config->headerDataSet)).isActive());
     }
 
     // The default range of the user's DefD file decides the pickers and the query.

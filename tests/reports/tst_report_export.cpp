@@ -35,9 +35,9 @@ private:
 void TestReportExport::init()
 {
     f = std::make_unique<test::ReportsFixture>();
-    const reports::DetailSpec *spec = reports::detailSpec(QStringLiteral("TfrmBbKhXsMx"));
-    QVERIFY(spec);
-    detail = std::make_unique<reports::TfrmBbDetail>(f->context(), *spec);
+    const reports::DetailConfig *config = reports::detailConfig(QStringLiteral("TfrmBbKhXsMx"));
+    QVERIFY(config);
+    detail = std::make_unique<reports::TfrmBbDetail>(f->context(), *config);
     detail->Range = {1, QString(), false, QDate(2026, 12, 1), QDate(2026, 12, 31)};
     QVERIFY(test::showActive(detail.get()));
     // The user hid 单号.

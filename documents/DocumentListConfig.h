@@ -6,15 +6,15 @@
 
 namespace jxc::documents {
 
-struct DocumentListSpec {
+struct DocumentListConfig {
     const char *formClass = "";      // "TfrmXskdzb"
     const char *caption = "";        // "销售开单总表"
     bool recordCard = false;         // TfrmComDclbzb: the record card on the right
     const char *entryForm = "";      // the document form's class ("TfrmXskd")
     const char *headerDataSet = "";  // "Xskdzb"
     const char *linesDataSet = "";   // "Xskd"
-    masters::ColumnSpecs headerColumns = {};
-    masters::ColumnSpecs lineColumns = {};
+    masters::ColumnConfigs headerColumns = {};
+    masters::ColumnConfigs lineColumns = {};
     const char *delCheckTables = "";
     const char *delCheckWhere = "";
     // The line field whose rounded amounts sum to the header's JE after a line

@@ -1,7 +1,7 @@
 #pragma once
-// The report families as configuration. A summary report is a SummarySpec
+// The report families as configuration. A summary report is a SummaryConfig
 // (dataset, columns, query of its range, chart, drill-down); a detail report
-// a DetailSpec (dataset, columns, parameter labels, query of its key and
+// a DetailConfig (dataset, columns, parameter labels, query of its key and
 // range, totals, row colours). TfrmBbSummary and TfrmBbDetail do the rest.
 
 #include "reports/RangeDialogs.h"
@@ -35,7 +35,7 @@ struct ReportChart {
     bool marksInPercent = true;
 };
 
-struct SummarySpec {
+struct SummaryConfig {
     const char *formClass; // "TfrmBbKhXsHz"
     const char *caption;   // "客户销售汇总表"
     const char *dataSet;   // "KhXsHz"
@@ -48,7 +48,7 @@ struct SummarySpec {
     std::vector<RowColour> colours = {};
 };
 
-struct DetailSpec {
+struct DetailConfig {
     const char *formClass; // "TfrmBbKhXsMx"
     const char *caption;   // "客户销售明细表"
     const char *dataSet;   // "KhXsMx"
@@ -62,9 +62,9 @@ struct DetailSpec {
     std::vector<RowColour> colours = {};
 };
 
-const std::vector<SummarySpec> &summarySpecs();
-const std::vector<DetailSpec> &detailSpecs();
-const SummarySpec *summarySpec(const QString &formClass);
-const DetailSpec *detailSpec(const QString &formClass);
+const std::vector<SummaryConfig> &summaryConfigs();
+const std::vector<DetailConfig> &detailConfigs();
+const SummaryConfig *summaryConfig(const QString &formClass);
+const DetailConfig *detailConfig(const QString &formClass);
 
 } // namespace jxc::reports
