@@ -7,6 +7,7 @@
 #include "tools/EntryAid.h"
 #include "tools/RememberedValues.h"
 #include "tools/SavedSort.h"
+#include "tools/ToolEnvironment.h"
 #include "tools/ToolHost.h"
 #include "widgets/DBGrid.h"
 
@@ -16,6 +17,15 @@
 namespace jxc::masters {
 
 namespace {
+
+// The tools keep their rows through the run's data module and their files in
+// its data folder, which the shell gives them at start-up. A program without
+// them (a form shown on its own) gets the forms without the tools.
+bool toolsAvailable()
+{
+    const tools::ToolEnvironment &env = tools::toolEnvironment();
+    return env.data && !env.dataFolder.isEmpty();
+}
 
 // A list window as the tools see it: the filter and sort dialogs show what
 // they did in its labels, the column dialog resets its record card.
@@ -50,19 +60,19 @@ auto withHost(QWidget *form, Tool &&tool)
 
 void ApplySavedLayout(QWidget *form, DBGrid *grid)
 {
-    if (form && grid)
+    if (form && grid && toolsAvailable())
         tools::ApplySavedLayout(form, *grid);
 }
 
 void OfferToSaveLayout(QWidget *form, DBGrid *grid)
 {
-    if (form && grid)
+    if (form && grid && toolsAvailable())
         tools::OfferToSaveLayout(form, *grid);
 }
 
 void RestoreSavedSort(QWidget *form, DBGrid *grid)
 {
-    if (!form || !grid)
+    if (!form || !grid || !toolsAvailable())
         return;
     QLabel *label = withHost(form, [](tools::ToolHost &host) { return host.labSort(); });
     tools::RestoreSavedSort(form->objectName(), *grid, label);
@@ -70,13 +80,13 @@ void RestoreSavedSort(QWidget *form, DBGrid *grid)
 
 void SetColumn(QWidget *form, DBGrid *grid)
 {
-    if (form && grid)
+    if (form && grid && toolsAvailable())
         withHost(form, [grid](tools::ToolHost &host) { return tools::SetColumnLayout(host, *grid); });
 }
 
 void SetSort(QWidget *form, DBGrid *grid)
 {
-    if (form && grid)
+    if (form && grid && toolsAvailable())
         withHost(form, [grid](tools::ToolHost &host) { return tools::SetSortOrder(host, *grid); });
 }
 
@@ -92,20 +102,20 @@ QString NoSearchCaption()
 
 QString FilterCondition(QWidget *form, DBGrid *grid, data::DataSet *wholeDataSet)
 {
-    if (!form || !grid)
+    if (!form || !grid || !toolsAvailable())
         return QString();
     return withHost(form, [&](tools::ToolHost &host) { return tools::AskFilterCondition(host, *grid, wholeDataSet); });
 }
 
 void OpenEntryAid(QWidget *editor)
 {
-    if (editor)
+    if (editor && toolsAvailable())
         tools::OpenEntryAid(editor);
 }
 
 void OpenGridEntryAid(DBGrid *grid, int column, QWidget *alignTo)
 {
-    if (grid)
+    if (grid && toolsAvailable())
         tools::OpenGridEntryAid(*grid, column, alignTo ? alignTo : grid);
 }
 
@@ -121,22 +131,26 @@ EntryFields oneField(data::Field &field)
 
 void DefaultChoiceForNewRecord(const EntryFields &fields)
 {
-    tools::DefaultChoiceForNewRecord(fields);
+    if (toolsAvailable())
+        tools::DefaultChoiceForNewRecord(fields);
 }
 
 void LearningAfterSave(const EntryFields &fields)
 {
-    tools::LearningAfterSave(fields);
+    if (toolsAvailable())
+        tools::LearningAfterSave(fields);
 }
 
 void DefaultDatesForNewRecord(const EntryFields &fields)
 {
-    tools::DefaultDatesForNewRecord(fields);
+    if (toolsAvailable())
+        tools::DefaultDatesForNewRecord(fields);
 }
 
 void RememberEnteredDatesAfterSave(const EntryFields &fields)
 {
-    tools::RememberEnteredDatesAfterSave(fields);
+    if (toolsAvailable())
+        tools::RememberEnteredDatesAfterSave(fields);
 }
 
 void LoadPrintForm(QWidget *form, DBGrid *grid, data::DataSet *dataSet, bool preview)
