@@ -3,17 +3,10 @@
 
 #include "documents/DocumentTools.h"
 
-#include "app/FormRegistry.h"
 #include "app/MainFrame.h"
-#include "documents/TfrmComDj.h"
 #include "masters/FormTools.h"
-#include "masters/TfrmComHelp.h"
-#include "tools/ToolEnvironment.h"
 
 #include <QAction>
-#include <QLineEdit>
-
-#include <memory>
 
 namespace jxc::documents::tools {
 
@@ -43,29 +36,21 @@ void OfferToSaveLayout(QWidget *form, DBGrid *grid)
 
 void DefaultChoiceForNewRecord(data::Field &field)
 {
-    if (!jxc::tools::toolEnvironment().data)
-        return; // no shell, no remembered values (a form made on its own)
     masters::DefaultChoiceForNewRecord(masters::oneField(field));
 }
 
 void DefaultDatesForNewRecord(data::Field &field)
 {
-    if (!jxc::tools::toolEnvironment().data)
-        return; // no shell, no remembered values (a form made on its own)
     masters::DefaultDatesForNewRecord(masters::oneField(field));
 }
 
 void LearningAfterSave(data::Field &field)
 {
-    if (!jxc::tools::toolEnvironment().data)
-        return; // no shell, no remembered values (a form made on its own)
     masters::LearningAfterSave(masters::oneField(field));
 }
 
 void RememberEnteredDatesAfterSave(data::Field &field)
 {
-    if (!jxc::tools::toolEnvironment().data)
-        return; // no shell, no remembered values (a form made on its own)
     masters::RememberEnteredDatesAfterSave(masters::oneField(field));
 }
 
