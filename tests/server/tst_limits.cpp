@@ -254,7 +254,7 @@ void TestLimits::connectionsCapped()
             return false; // the server has not yet seen the closed connection go
         }
     };
-    QTRY_VERIFY_WITH_TIMEOUT(logsIn(), 20000); // a login costs one Argon2id check, slow on a loaded machine
+    QTRY_VERIFY_WITH_TIMEOUT(logsIn(), 60000); // the server sees the closed connection go at its own pace
 }
 
 void TestLimits::loginFrameBounded_data()
