@@ -247,14 +247,20 @@ void TestLimits::connectionsCapped()
         open += c->socket().state() == QAbstractSocket::ConnectedState;
     QCOMPARE(open, 200);
     idle.pop_back();
-    const auto logsIn = [&server] {
+    // The check macro evaluates its expression more than once, and each login is a new
+    // connection whose close the server may not have seen yet: remember the first success.
+    bool loggedIn = false;
+    const auto logsIn = [&server, &loggedIn] {
+        if (loggedIn)
+            return true;
         try {
-            return server.connect()->login("SYS", "", "PC").status == LoginResult::Ok;
+            loggedIn = server.connect()->login("SYS", "", "PC").status == LoginResult::Ok;
         } catch (const ServiceError &) {
-            return false; // the server has not yet seen the closed connection go
+            // the server has not yet seen the closed connection go
         }
+        return loggedIn;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(logsIn(), 60000); // the server sees the closed connection go at its own pace
+    QTRY_VERIFY_WITH_TIMEOUT(logsIn(), 20000);
 }
 
 void TestLimits::loginFrameBounded_data()
