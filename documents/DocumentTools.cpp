@@ -3,10 +3,15 @@
 
 #include "documents/DocumentTools.h"
 
+#include "app/FormRegistry.h"
 #include "app/MainFrame.h"
 #include "masters/FormTools.h"
+#include "masters/TfrmComHelp.h"
 
 #include <QAction>
+#include <QLineEdit>
+
+#include <memory>
 
 namespace jxc::documents::tools {
 
@@ -84,9 +89,30 @@ void LoadPrintForm(QWidget *form, DBGrid *grid, data::DataSet *dataSet, bool pre
     masters::LoadPrintForm(form, grid, dataSet, preview);
 }
 
-bool HpHelp(QWidget *, data::DataSet &, const QString &, const QString &, const QString &)
+bool ChooseInLookup(const QString &lookupClass, QWidget *owner, data::TData &data, const QString &dataFolder,
+                    data::DataSet &target, const QString &targetFields, const QString &sourceFields,
+                    const QString &typed)
 {
-    return false;
+    app::FormContext context;
+    context.parent = owner;
+    context.data = &data;
+    context.dataFolder = dataFolder;
+    std::unique_ptr<QWidget> form(app::FormRegistry::instance().create(lookupClass, context));
+    auto *lookup = qobject_cast<masters::TfrmComHelp *>(form.get());
+    if (!lookup)
+        return false;
+    lookup->TargetDataSet = &target;
+    lookup->TargetFields = targetFields;
+    lookup->SourceFields = sourceFields;
+    lookup->Edit1->setText(typed);
+    return lookup->exec() == QDialog::Accepted;
+}
+
+bool HpHelp(QWidget *owner, data::TData &data, const QString &dataFolder, data::DataSet &target,
+            const QString &targetFields, const QString &sourceFields, const QString &typed)
+{
+    return ChooseInLookup(QStringLiteral("TfrmHpHelp"), owner, data, dataFolder, target, targetFields, sourceFields,
+                          typed);
 }
 
 } // namespace jxc::documents::tools

@@ -1,8 +1,7 @@
 #pragma once
 // The one place where the document forms call the query and view tools, the
 // print dialog, the lookups and the shell's calendar and calculator. Each
-// function carries the name of the operation it stands for. Those marked
-// "not yet" do the least that keeps a form usable until that piece exists.
+// function carries the name of the operation it stands for.
 
 #include <QString>
 
@@ -14,6 +13,7 @@ class DBGrid;
 namespace jxc::data {
 class DataSet;
 class Field;
+class TData;
 } // namespace jxc::data
 
 namespace jxc::documents::tools {
@@ -48,10 +48,17 @@ void StartCalculator();
 // printing.
 void LoadPrintForm(QWidget *form, DBGrid *grid, data::DataSet *dataSet, bool preview);
 
-// The goods lookup: the chosen goods' fields (sourceFields) are copied into
-// target's fields (targetFields); typed is the text already in the cell.
-// True after a choice. Not yet: nothing opens and nothing is chosen.
-bool HpHelp(QWidget *owner, data::DataSet &target, const QString &targetFields, const QString &sourceFields,
-            const QString &typed);
+// A lookup of the shell's form registry (lookupClass, a TfrmComHelp) on the
+// form's data module: OK copies the chosen row's sourceFields into target's
+// targetFields; typed goes into its first search box. True after OK.
+bool ChooseInLookup(const QString &lookupClass, QWidget *owner, data::TData &data, const QString &dataFolder,
+                    data::DataSet &target, const QString &targetFields, const QString &sourceFields,
+                    const QString &typed);
+
+// The goods lookup "选择货品" (TfrmHpHelp) of a document line: the chosen goods'
+// fields (sourceFields) are copied into target's fields (targetFields); typed
+// is the text already in the cell. True after a choice.
+bool HpHelp(QWidget *owner, data::TData &data, const QString &dataFolder, data::DataSet &target,
+            const QString &targetFields, const QString &sourceFields, const QString &typed);
 
 } // namespace jxc::documents::tools

@@ -1,15 +1,10 @@
 #include "documents/PartyLookup.h"
 
-#include "app/FormRegistry.h"
 #include "data/DataModule.h"
 #include "data/NumberHelpers.h"
 #include "data/SqlLiterals.h"
-#include "masters/TfrmComHelp.h"
+#include "documents/DocumentTools.h"
 #include "masters/TfrmKhXx.h"
-
-#include <QLineEdit>
-
-#include <memory>
 
 namespace jxc::documents {
 
@@ -63,19 +58,8 @@ bool resolvePartyCode(data::TData &data, data::DataSet &header, const Party &par
 bool choosePartyInLookup(data::TData &data, QWidget *owner, const QString &dataFolder, data::DataSet &header,
                          const Party &party)
 {
-    app::FormContext context;
-    context.parent = owner;
-    context.data = &data;
-    context.dataFolder = dataFolder;
-    std::unique_ptr<QWidget> form(app::FormRegistry::instance().create(party.lookupClass, context));
-    auto *lookup = qobject_cast<masters::TfrmComHelp *>(form.get());
-    if (!lookup)
-        return false;
-    lookup->TargetDataSet = &header;
-    lookup->TargetFields = party.codeField;
-    lookup->SourceFields = QStringLiteral("BH");
-    lookup->Edit1->setText(header.fieldByName(party.codeField).asString());
-    return lookup->exec() == QDialog::Accepted;
+    return tools::ChooseInLookup(party.lookupClass, owner, data, dataFolder, header, party.codeField,
+                                 QStringLiteral("BH"), header.fieldByName(party.codeField).asString());
 }
 
 QString salespersonName(data::TData &data, const QString &typed)

@@ -438,7 +438,7 @@ void TradeDocumentForm::DBGrid1EditButtonClick()
     if (MxSet->isEmpty() && !isEditing(MxSet))
         MxSet->append();
     const QString typed = MxSet->fieldByName(QStringLiteral("aBH")).asString();
-    tools::HpHelp(this, *MxSet, QStringLiteral("aBH"), QStringLiteral("BH"), typed);
+    tools::HpHelp(this, data(), m_dataFolder, *MxSet, QStringLiteral("aBH"), QStringLiteral("BH"), typed);
 }
 
 // Leaving the refund type for disabled cash controls goes straight to the lines.

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace jxc {
 
@@ -149,11 +150,14 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     // An editor left as it was changes nothing (and starts no edit).
     if (text == editor->property(kInitialText).toString())
         return;
+    QScopedValueRollback writing(m_writing, true);
     model->setData(index, text, Qt::EditRole);
 }
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {
+    if (event->type() == QEvent::FocusOut && m_writing)
+        return false; // the focus went to a window the write opened; this commit is still running
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *editor = qobject_cast<QWidget *>(object);

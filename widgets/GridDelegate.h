@@ -25,6 +25,9 @@ protected:
 
 private:
     DBGrid *m_grid;
+    // True while a committed text is being written: a lookup the form opens
+    // from that write takes the focus, and the editor must not commit again.
+    mutable bool m_writing = false;
 };
 
 } // namespace jxc

@@ -8,6 +8,7 @@
 #include "app/FormRegistry.h"
 #include "data/NumberHelpers.h"
 #include "documents/TradeDocumentForm.h"
+#include "masters/TfrmComHelp.h"
 #include "tests/documents/DocumentFixture.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace jxc::test {
 
@@ -40,6 +42,28 @@ inline void activate(QWidget *form)
     if (QApplication::activeWindow() != form->window())
         QApplication::setActiveWindow(form->window());
 }
+
+// Answers every lookup that comes to the front while it lives, with Enter for
+// the first (when choose) and Esc otherwise, as a user would; seen lists them
+// as "caption|search text".
+struct LookupAnswers {
+    explicit LookupAnswers(bool choose = false)
+    {
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [this, choose] {
+            auto *lookup = qobject_cast<masters::TfrmComHelp *>(QApplication::activeModalWidget());
+            if (!lookup || !lookup->isActiveWindow()) // keys go to the window in front
+                return;
+            const bool first = seen.isEmpty();
+            seen << lookup->windowTitle() + QLatin1Char('|') + lookup->Edit1->text();
+            QTest::keyClick(lookup->focusWidget() ? lookup->focusWidget() : lookup,
+                            choose && first ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        watch.start();
+    }
+    QTimer watch;
+    QStringList seen;
+};
 
 struct TradeFixture : DocumentFixture {
     TradeFixture()
@@ -118,6 +142,7 @@ struct TradeFixture : DocumentFixture {
         DBGrid *g = f.DBGrid1;
         g->setFocus();
         g->setSelectedColumn(g->indexOfField(field));
+        activate(&f); // back from a lookup that leaving the column opened
         typeText(g, text);
         press(Qt::Key_Return, Qt::ShiftModifier);
     }

@@ -89,9 +89,12 @@ private Q_SLOTS:
         MessageRecorder messages;
         auto f = fx->openForm(QStringLiteral("TfrmCgsh"), QStringLiteral("A"));
         if (!priceFirst.isEmpty()) {
+            // Leaving the empty code column for the price opens the goods lookup; Esc gives it up.
+            LookupAnswers lookups;
             f->DBGrid1->setFocus();
             press(Qt::Key_Insert);
             TradeFixture::cell(*f, QStringLiteral("DJ"), priceFirst);
+            QCOMPARE(lookups.seen, QStringList{QStringLiteral("选择货品|")});
             QCOMPARE(value(*f, "DJ", true), priceFirst.toDouble());
         }
         TradeFixture::cell(*f, QStringLiteral("aBH"), QStringLiteral("6901"));

@@ -163,6 +163,52 @@ private Q_SLOTS:
         messages.answers << MessageBox::No;
     }
 
+    // The goods lookup "选择货品" opens on the code column only when the code does
+    // not name goods: an unknown code (its text in the code box) or a code column
+    // left empty. Enter takes the goods the box points at, Esc gives up.
+    void goodsLookup_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("choose");
+        QTest::addColumn<QString>("searched"); // "" when no lookup opens
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("known code") << "6902" << true << "" << "6902" << "螺母";
+        QTest::newRow("unknown code, Enter") << "69" << true << "选择货品|69" << "6901" << "螺丝";
+        QTest::newRow("unknown code, Esc") << "x9" << false << "选择货品|x9" << "x9" << "";
+        QTest::newRow("code left empty, Enter") << "" << true << "选择货品|" << "6901" << "螺丝";
+        QTest::newRow("code left empty, Esc") << "" << false << "选择货品|" << "" << "";
+    }
+    void goodsLookup()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, choose);
+        QFETCH(QString, searched);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        MessageRecorder messages;
+        auto f = fx->openForm(QStringLiteral("TfrmXskd"), QStringLiteral("A"));
+        TradeFixture::typeInto(*f, QStringLiteral("aKHBH"), QStringLiteral("K01"));
+        LookupAnswers lookups(choose);
+        activate(f.get());
+        f->DBGrid1->setFocus();
+        f->DBGrid1->setSelectedColumn(0);
+        if (typed.isEmpty()) {
+            press(Qt::Key_Insert);
+            press(Qt::Key_Right); // leaves the code column empty
+        } else {
+            typeText(f->DBGrid1, typed);
+            press(Qt::Key_Return);
+        }
+        QCOMPARE(lookups.seen.join(QStringLiteral(" + ")), searched);
+        QCOMPARE(text(*f, "aBH", true), code);
+        QCOMPARE(text(*f, "aPM", true), name);
+        QCOMPARE(value(*f, "HPID", true), name.isEmpty() ? 0.0 : fx->value(QStringLiteral("select ID from HP where BH = '") + code + QLatin1Char('\'')).toDouble());
+        if (!typed.isEmpty()) // Enter moved on to the quantity
+            QCOMPARE(f->DBGrid1->column(f->DBGrid1->selectedColumn()).fieldName, QStringLiteral("SL"));
+        messages.answers << MessageBox::No;
+    }
+
     // 挂帐 enables the credit term and clears the cash controls; the lines keep their percentage.
     void salesTypeSwitchesControls()
     {
