@@ -36,7 +36,7 @@ void RestoreSavedSort(QWidget *form, DBGrid *grid);
 void SetColumn(QWidget *form, DBGrid *grid);
 // The sort dialog "数据排序" (aSetSort, a click on labSort).
 void SetSort(QWidget *form, DBGrid *grid);
-// "排序方式: ." and "查询项目: .": the labels of a list with no sort and no search.
+// "排序方式: 默认" and "查询项目: 全部": the labels of a list with no sort and no search.
 QString NoSortCaption();
 QString NoSearchCaption();
 

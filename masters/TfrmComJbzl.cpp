@@ -95,10 +95,10 @@ TfrmComJbzl::TfrmComJbzl(const app::FormContext &context, QWidget *parent)
     title.setPointSizeF(title.pointSizeF() * 1.5);
     title.setBold(true);
     Label1->setFont(title);
-    labSearch = new QLabel(labelText("查询项目: ."), Panel1);
+    labSearch = new QLabel(NoSearchCaption(), Panel1);
     labSearch->setObjectName(QStringLiteral("labSearch"));
     labSearch->setToolTip(labelText("数据查询 (F3)"));
-    labSort = new QLabel(labelText("排序方式: ."), Panel1);
+    labSort = new QLabel(NoSortCaption(), Panel1);
     labSort->setObjectName(QStringLiteral("labSort"));
     labSort->setToolTip(labelText("数据排序 (Ctrl+S)"));
     for (QLabel *l : {labSearch, labSort}) {

@@ -31,7 +31,7 @@ QString sortCaption(const SortRecord &record);
 
 // "Restore saved sort": the user's AppSort row of the form's grid applied to
 // the grid's dataset with AddIndexDef (every row fetched first) and shown in
-// the label (when given); "排序方式: ." without a row, or when the dataset
+// the label (when given); "排序方式: 默认" without a row, or when the dataset
 // lacks one of its fields. Errors are reported and leave the list unsorted.
 void RestoreSavedSort(const QString &formName, DBGrid &grid, QLabel *label);
 

@@ -12,14 +12,15 @@ QString ToolHost::formName() const
     return hostForm() ? hostForm()->objectName() : QString();
 }
 
+// What a list says while no search narrows it and no sort of the user's orders it.
 QString noSearchCaption()
 {
-    return QStringLiteral("查询项目: .");
+    return QStringLiteral("查询项目: 全部");
 }
 
 QString noSortCaption()
 {
-    return QStringLiteral("排序方式: .");
+    return QStringLiteral("排序方式: 默认");
 }
 
 QWidget *mainWindow()

@@ -74,7 +74,7 @@ private:
     QWidget *m_form;
 };
 
-// "查询项目: ." and "排序方式: .": the labels of a list showing no search and no sort.
+// "查询项目: 全部" and "排序方式: 默认": the labels of a list showing no search and no sort.
 QString noSearchCaption();
 QString noSortCaption();
 

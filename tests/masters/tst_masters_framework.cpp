@@ -341,7 +341,7 @@ private Q_SLOTS:
         form->show();
         QCOMPARE(form->MainDataSet->recordCount(), 2);
         form->action("aAll")->trigger();
-        QCOMPARE(form->labSearch->text(), QStringLiteral("查询项目: ."));
+        QCOMPARE(form->labSearch->text(), QStringLiteral("查询项目: 全部"));
     }
 
     void sharedDatasetKeepsEachWindowsSql()

@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(list->labSearch->text(), QStringLiteral("查询项目: ") + name);
         QTest::mouseClick(list->toolButton("aAll"), Qt::LeftButton);
         QCOMPARE(list->MainDataSet->recordCount(), 3);
-        QCOMPARE(list->labSearch->text(), QStringLiteral("查询项目: ."));
+        QCOMPARE(list->labSearch->text(), QStringLiteral("查询项目: 全部"));
     }
 
     void sortIsKeptOnReopen()

@@ -229,7 +229,7 @@ void SortTest::initialiseRemovesTheSort()
     QCOMPARE(codes(), (QStringList{"K001", "K002", "K004", "K003"})); // 张, 阿, O'Neil, beta descending
     runDialog([](TfrmSetSort *d) { buttonOf(d, QStringLiteral("初始化 "))->click(); });
     QVERIFY(!readSortRecord(QStringLiteral("frmKhDBGrid1")));
-    QCOMPARE(m_host->sort->text(), QStringLiteral("排序方式: ."));
+    QCOMPARE(m_host->sort->text(), QStringLiteral("排序方式: 默认"));
     QCOMPARE(kh.indexName(), QString());
     QCOMPARE(codes(), (QStringList{"K001", "K002", "K003", "K004"}));
 }
@@ -237,12 +237,12 @@ void SortTest::initialiseRemovesTheSort()
 void SortTest::restoredWhenTheListShows()
 {
     RestoreSavedSort(QStringLiteral("frmKh"), *m_host->grid, m_host->sort);
-    QCOMPARE(m_host->sort->text(), QStringLiteral("排序方式: ."));
+    QCOMPARE(m_host->sort->text(), QStringLiteral("排序方式: 默认"));
     storeSortRecord(QStringLiteral("frmKhDBGrid1"), {QStringLiteral("QCJE;BH"), QString(), QStringLiteral("期初应收款;编号")});
     // Another user's sort of the same grid is not this user's.
     ToolFixture::setUser(8, QStringLiteral("other"));
     RestoreSavedSort(QStringLiteral("frmKh"), *m_host->grid, m_host->sort);
-    QCOMPARE(m_host->sort->text(), QStringLiteral("排序方式: ."));
+    QCOMPARE(m_host->sort->text(), QStringLiteral("排序方式: 默认"));
     ToolFixture::setUser(7, QStringLiteral("clerk"));
     RestoreSavedSort(QStringLiteral("frmKh"), *m_host->grid, m_host->sort);
     QCOMPARE(m_host->sort->text(), QStringLiteral("排序方式: 期初应收款;编号"));
@@ -256,7 +256,7 @@ void SortTest::savedFieldTheDataSetLacks()
 {
     storeSortRecord(QStringLiteral("frmKhDBGrid1"), {QStringLiteral("NOSUCH"), QString(), QStringLiteral("旧栏目")});
     RestoreSavedSort(QStringLiteral("frmKh"), *m_host->grid, m_host->sort);
-    QCOMPARE(m_host->sort->text(), QStringLiteral("排序方式: ."));
+    QCOMPARE(m_host->sort->text(), QStringLiteral("排序方式: 默认"));
     QVERIFY(m_messages->shown.isEmpty());
     QCOMPARE(codes(), (QStringList{"K001", "K002", "K003", "K004"}));
 }
