@@ -13,16 +13,18 @@ namespace {
 // clang-format off
 #define GOODS_LINES {"aBH"}, {"aPM"}, {"aDW"}, {"SL"}, {"DJ"}
 #define STOCK_LINES {{"aBH"}, {"aPM"}, {"aDW"}, {"SL"}, {"DJ"}, {"cJE"}}
+// The percentage of the price charged, titled as in the document forms.
+#define RATE {"NSL", "折扣"}
 #define CASH_LINES {{"aBH"}, {"aMC"}, {"ZY"}, {"JE"}}
 
 const DocumentListConfig kCgddzb{"TfrmCgddzb", "采购订单总表", true, "TfrmCgdd", "Cgddzb", "Cgdd",
     {{"DJBH"}, {"RQ"}, {"aGYSBH"}, {"aGYSMC"}, {"JHRQ"}, {"JHDD"}, {"JE"}, {"YWY"}, {"ZT", nullptr, 0, true}, {"BZ"}},
-    {GOODS_LINES, {"NSL"}, {"cJE"}, {"aSHSL"}, {"aMSSL"}},
+    {GOODS_LINES, RATE, {"cJE"}, {"aSHSL"}, {"aMSSL"}},
     "CGSH", "DDID = [ID]"};
 const DocumentListConfig kCgshzb{"TfrmCgshzb", "采购收货单总表", true, "TfrmCgsh", "Cgshzb", "Cgsh",
     {{"DJBH"}, {"RQ"}, {"aGYSBH"}, {"aGYSMC"}, {"aCGLX"}, {"aCKMC"}, {"aFPLX"}, {"aSFKFSMC"}, {"aZHMC"}, {"PH"},
      {"FKQX"}, {"YWY"}, {"JE"}, {"YFJE1"}, {"MFJE"}, {"BZ"}},
-    {GOODS_LINES, {"NSL"}, {"cJE"}, {"cDDBH"}},
+    {GOODS_LINES, RATE, {"cJE"}, {"cDDBH"}},
     "CGFK", "DDID = [ID] and JE <> 0"};
 const DocumentListConfig kCgfkzb{"TfrmCgfkzb", "采购付款单总表", true, "TfrmCgfk", "Cgfkzb", "Cgfk",
     {{"DJBH"}, {"RQ"}, {"aGYSBH"}, {"aGYSMC"}, {"aFKLX"}, {"aSFKFSMC"}, {"aZHMC"}, {"PH"}, {"JE"}, {"BZ"}},
@@ -31,15 +33,15 @@ const DocumentListConfig kCgfkzb{"TfrmCgfkzb", "采购付款单总表", true, "T
 const DocumentListConfig kCgthzb{"TfrmCgthzb", "采购退货单总表", true, "TfrmCgth", "Cgthzb", "Cgth",
     {{"DJBH"}, {"RQ"}, {"aGYSBH"}, {"aGYSMC"}, {"aCKMC"}, {"aTHLX"}, {"aSFKFSMC"}, {"aZHMC"}, {"PH"}, {"YWY"},
      {"JE"}, {"BZ"}},
-    {GOODS_LINES, {"NSL"}, {"cJE"}}};
+    {GOODS_LINES, RATE, {"cJE"}}};
 const DocumentListConfig kXsddzb{"TfrmXsddzb", "销售订单总表", true, "TfrmXsdd", "Xsddzb", "Xsdd",
     {{"DJBH"}, {"RQ"}, {"aKHBH"}, {"aKHMC"}, {"JHRQ"}, {"JHDD"}, {"YWY"}, {"JE"}, {"ZT", nullptr, 0, true}, {"BZ"}},
-    {GOODS_LINES, {"NSL"}, {"cJE"}, {"aYTSL"}, {"aMTSL"}},
+    {GOODS_LINES, RATE, {"cJE"}, {"aYTSL"}, {"aMTSL"}},
     "XSKD", "DDID = [ID]"};
 const DocumentListConfig kXskdzb{"TfrmXskdzb", "销售开单总表", true, "TfrmXskd", "Xskdzb", "Xskd",
     {{"DJBH"}, {"RQ"}, {"aKHBH"}, {"aKHMC"}, {"aXSLX"}, {"aCKMC"}, {"aFPLX"}, {"aSFKFSMC"}, {"aZHMC"}, {"PH"},
      {"SKQX"}, {"YWY"}, {"JHDD"}, {"JE"}, {"YSJE1"}, {"MSJE"}, {"BZ"}, {"CZY"}},
-    {GOODS_LINES, {"NSL"}, {"cJE"}, {"cDDBH"}},
+    {GOODS_LINES, RATE, {"cJE"}, {"cDDBH"}},
     "XSSK", "DDID = [ID] and JE <> 0", "cJE", "Z.", " 开单 ", true};
 const DocumentListConfig kXsskzb{"TfrmXsskzb", "销售收款单总表", true, "TfrmXssk", "Xsskzb", "Xssk",
     {{"DJBH"}, {"RQ"}, {"aKHBH"}, {"aKHMC"}, {"aFKLX"}, {"aSFKFSMC"}, {"aZHMC"}, {"PH"}, {"SYJY"}, {"JE"}, {"BZ"}},
@@ -48,7 +50,7 @@ const DocumentListConfig kXsskzb{"TfrmXsskzb", "销售收款单总表", true, "T
 const DocumentListConfig kXsthzb{"TfrmXsthzb", "销售退货单总表", true, "TfrmXSth", "Xsthzb", "Xsth",
     {{"DJBH"}, {"RQ"}, {"aKHBH"}, {"aKHMC"}, {"aCKMC"}, {"aTHLX"}, {"aSFKFSMC"}, {"aZHMC"}, {"PH"}, {"YWY"},
      {"JE"}, {"BZ"}},
-    {GOODS_LINES, {"NSL"}, {"cJE"}}};
+    {GOODS_LINES, RATE, {"cJE"}}};
 
 const DocumentListConfig kLlzb{"TfrmLlzb", "领料单总表", false, "TfrmLl", "Llzb", "Ll",
     {{"DJBH"}, {"RQ"}, {"aCKMC"}, {"JSR"}, {"JE"}, {"BZ"}}, STOCK_LINES};

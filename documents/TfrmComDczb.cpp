@@ -113,10 +113,14 @@ void TfrmComDczb::dsAfterScroll(data::DataSet &dataSet)
     if (!lines)
         return;
     lines->close();
-    if (!MainDataSet->isActive() || MainDataSet->isEmpty())
+    if (!MainDataSet->isActive())
         return;
-    lines->setCommandText(schemaDataSet(m_config.linesDataSet).byIdQuery
-                          + QString::number(MainDataSet->fieldByName(QStringLiteral("ID")).asInteger()));
+    // Without a document the lines open on a condition nothing meets: the grid
+    // has no rows but all its columns, not only the calculated ones.
+    const QString document = MainDataSet->isEmpty()
+                                 ? QStringLiteral("0 and 1 = 0")
+                                 : QString::number(MainDataSet->fieldByName(QStringLiteral("ID")).asInteger());
+    lines->setCommandText(schemaDataSet(m_config.linesDataSet).byIdQuery + document);
     lines->open();
 }
 

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -80,6 +81,18 @@ class DocumentListsTest : public QObject {
     static void press(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(target, Qt::Key(key), mods);
+    }
+    // The column titles a user sees, left to right.
+    static QStringList visibleTitles(jxc::DBGrid *grid)
+    {
+        QStringList titles;
+        const QHeaderView *header = grid->horizontalHeader();
+        for (int v = 0; v < header->count(); ++v) {
+            const int section = header->logicalIndex(v);
+            if (!header->isSectionHidden(section))
+                titles << grid->model()->headerData(section, Qt::Horizontal).toString();
+        }
+        return titles;
     }
     static int rows(jxc::DBGrid *grid)
     {
@@ -180,6 +193,43 @@ private Q_SLOTS:
         QVERIFY(!form->action(QStringLiteral("aView"))->isEnabled()); // no header
         closeList(form);
         QVERIFY(!fx->data->dataSet(QString::fromLatin1(config->headerDataSet)).isActive());
+    }
+
+    // The lines grid shows every column of its list, in order, whether a
+    // document is current or none is in the range (an empty database).
+    void lineColumns_data()
+    {
+        QTest::addColumn<const documents::DocumentListConfig *>("config");
+        QTest::addColumn<QString>("titles"); // "" for the list's configured columns
+        for (const documents::DocumentListConfig *config : documents::documentLists())
+            QTest::newRow(config->formClass) << config << QString();
+        QTest::newRow("sales invoices as seen") << documents::documentLists()[1]
+                                                << QStringLiteral("编号 品名规格 单位 数量 单价 折扣 金额 订单号");
+        QTest::newRow("requisitions with lines") << documents::documentLists()[8]
+                                                 << QStringLiteral("编号 品名规格 单位 数量 成本价 金额");
+    }
+    void lineColumns()
+    {
+        QFETCH(const documents::DocumentListConfig *, config);
+        QFETCH(QString, titles);
+        if (QLatin1String(config->formClass) == QLatin1String("TfrmLlzb") && !titles.isEmpty())
+            addRequisitions();
+        setRange(QString::fromLatin1(config->formClass).mid(1), 4);
+        TfrmComDczb *form = open(QString::fromLatin1(config->formClass));
+        QVERIFY(form);
+        QStringList expected = titles.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (expected.isEmpty())
+            for (const GridColumn &c : form->DBGrid2->columns())
+                expected << c.title;
+        QCOMPARE(int(expected.size()), int(config->lineColumns.size()));
+        QCOMPARE(visibleTitles(form->DBGrid2), expected);
+        if (rows(form->DBGrid1) > 1) { // and after the next document's lines came
+            form->DBGrid1->setFocus();
+            press(form->DBGrid1, Qt::Key_Down);
+            QVERIFY(rows(form->DBGrid2) > 0);
+            QCOMPARE(visibleTitles(form->DBGrid2), expected);
+        }
+        closeList(form);
     }
 
     // The default range of the user's DefD file decides the pickers and the query.
