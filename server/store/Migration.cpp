@@ -20,7 +20,7 @@ namespace {
 
 QString quoted(const Database &db, const QString &name)
 {
-    return QLatin1Char('"') + (db.backend() == Backend::Postgres ? name.toLower() : name) + QLatin1Char('"');
+    return quotedIdentifier(db, name);
 }
 
 // What is copied of one table: its stored columns and their types.
