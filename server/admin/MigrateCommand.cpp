@@ -31,14 +31,9 @@ bool sameLocation(const QString &a, const QString &b)
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
-// The differences the check finds on the target; -1 when it cannot run there.
+// The differences the check finds on the target.
 qsizetype checkTarget(store::Database &target, QTextStream &err)
 {
-    if (target.backend() != store::Backend::Sqlite) {
-        err << "  核对库存、成本和余额：PostgreSQL 上尚不能核对，请迁回 SQLite 文件后用 jxc-admin check 核对。\n"
-               "  (check does not run on PostgreSQL yet)\n";
-        return -1;
-    }
     posting::install(target);
     const QList<CheckDifference> diffs = posting::checkDatabase(target, false);
     err << "  核对库存、成本和余额：" << (diffs.isEmpty() ? QStringLiteral("一致") : QStringLiteral("%1 处不一致").arg(diffs.size()))

@@ -44,8 +44,9 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("JXC application server"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("db"), QStringLiteral("The database file (created when new)."),
-                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("db"), QStringLiteral("The database file (created when new), or a PostgreSQL database as "
+                                                       "postgresql://user@host:port/dbname (password from ~/.pgpass)."),
+                      QStringLiteral("DATABASE")});
     parser.addOption({QStringLiteral("listen"),
                       QStringLiteral("Address and port to listen on (default 127.0.0.1:%1).").arg(jxc::kDefaultServerPort),
                       QStringLiteral("ADDRESS:PORT")});
@@ -67,7 +68,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     if (!parser.isSet(QStringLiteral("db")))
-        return fail(QStringLiteral("--db FILE is required"));
+        return fail(QStringLiteral("--db DATABASE is required"));
 
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = jxc::kDefaultServerPort;

@@ -1,6 +1,7 @@
 #include "server/net/Accounts.h"
 
 #include "server/net/Credentials.h"
+#include "server/net/RowGuards.h"
 #include "server/net/SqlValues.h"
 #include "server/store/Database.h"
 
@@ -54,21 +55,26 @@ void protectAccounts(store::Database &db)
 {
     // A code is unique after trimming blanks and folding letter case, so that 'SYS ' or
     // ' sys' cannot stand beside SYS (the unique index folds case, not blanks).
-    for (const char *event : {"INSERT", "UPDATE OF uCode"}) {
-        const QByteArray sql = QByteArray("CREATE TEMP TRIGGER IF NOT EXISTS jxc_user_code_unique_")
-            + QByteArray(event).left(6).toLower() + " BEFORE " + event + " ON main.AppUser WHEN EXISTS "
-            "(SELECT 1 FROM main.AppUser u WHERE u.rowid IS NOT new.rowid AND "
-            "trim(u.uCode, ' ' || char(9) || char(12288)) = trim(new.uCode, ' ' || char(9) || char(12288)) "
-            "COLLATE JET) BEGIN SELECT RAISE(ABORT, 'Key violation'); END";
-        db.exec(sql.constData());
-    }
-
-    db.exec("CREATE TEMP TRIGGER IF NOT EXISTS jxc_keep_sys_row BEFORE DELETE ON main.AppUser "
-            "WHEN upper(old.uCode) = 'SYS' "
-            "BEGIN SELECT RAISE(ABORT, '不能删除 ''SYS - 管理员'' 的资料!'); END");
-    db.exec("CREATE TEMP TRIGGER IF NOT EXISTS jxc_keep_sys_code BEFORE UPDATE OF uCode ON main.AppUser "
-            "WHEN upper(old.uCode) = 'SYS' AND upper(new.uCode) <> 'SYS' "
-            "BEGIN SELECT RAISE(ABORT, '不能修改 ''SYS - 管理员'' 的资料!'); END");
+    const bool pg = db.backend() == store::Backend::Postgres;
+    const QString sameCode =
+        pg ? QStringLiteral("EXISTS (SELECT 1 FROM AppUser u WHERE u.ID IS DISTINCT FROM new.ID AND "
+                            "btrim(u.uCode, ' ' || chr(9) || chr(12288)) = btrim(new.uCode, ' ' || chr(9) || chr(12288)) "
+                            "COLLATE jet_text)")
+           : QStringLiteral("EXISTS (SELECT 1 FROM main.AppUser u WHERE u.rowid IS NOT new.rowid AND "
+                            "trim(u.uCode, ' ' || char(9) || char(12288)) = trim(new.uCode, ' ' || char(9) || char(12288)) "
+                            "COLLATE JET)");
+    const QString sys = QStringLiteral("upper(old.uCode) = 'SYS'");
+    const QString user = QStringLiteral("AppUser");
+    installRowGuards(db, QStringLiteral("jxc_accounts_"),
+                     {{QStringLiteral("jxc_accounts_code_insert"), user, QStringLiteral("INSERT"), sameCode,
+                       QStringLiteral("Key violation")},
+                      {QStringLiteral("jxc_accounts_code_update"), user, QStringLiteral("UPDATE OF uCode"), sameCode,
+                       QStringLiteral("Key violation")},
+                      {QStringLiteral("jxc_accounts_keep_sys_row"), user, QStringLiteral("DELETE"), sys,
+                       QStringLiteral("不能删除 'SYS - 管理员' 的资料!")},
+                      {QStringLiteral("jxc_accounts_keep_sys_code"), user, QStringLiteral("UPDATE OF uCode"),
+                       sys + QStringLiteral(" AND upper(new.uCode) <> 'SYS'"),
+                       QStringLiteral("不能修改 'SYS - 管理员' 的资料!")}});
 }
 
 void ensureAdministrator(store::Database &db, const QString &initialPassword, credentials::HashCost cost)

@@ -1,8 +1,11 @@
 #include "server/net/CallLimit.h"
 
 #include "server/api/Service.h"
+#include "server/store/PgConnection.h"
+#include "server/store/PgDatabase.h"
 #include "server/store/SqliteDatabase.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <thread>
 
@@ -33,16 +36,51 @@ int busy(void *self, int attempts)
 
 } // namespace
 
-CallLimit::CallLimit(store::Database &db, std::chrono::milliseconds limit) : m_db(db), m_limit(limit)
+CallLimit::CallLimit(store::Database &db, std::chrono::milliseconds limit)
+    : m_db(db), m_postgres(db.backend() == store::Backend::Postgres), m_limit(limit)
 {
+    if (m_postgres) {
+        m_pgCancel = PQgetCancel(static_cast<store::PgDatabase &>(db).connection().handle());
+        limitPostgresStatements();
+        return;
+    }
     sqlite3_progress_handler(store::sqliteHandle(m_db), kProgressSteps, progress, this);
     sqlite3_busy_handler(store::sqliteHandle(m_db), busy, this);
 }
 
 CallLimit::~CallLimit()
 {
+    if (m_postgres) {
+        PQfreeCancel(static_cast<PGcancel *>(m_pgCancel));
+        return;
+    }
     sqlite3_progress_handler(store::sqliteHandle(m_db), 0, nullptr, nullptr);
     sqlite3_busy_timeout(store::sqliteHandle(m_db), store::SqliteDatabase::kBusyTimeoutMs);
+}
+
+void CallLimit::cancel()
+{
+    m_cancelled.store(true);
+    if (m_postgres && m_pgCancel) {
+        char error[256];
+        PQcancel(static_cast<PGcancel *>(m_pgCancel), error, sizeof error); // libpq: safe from any thread
+    }
+}
+
+void CallLimit::setLimit(std::chrono::milliseconds limit)
+{
+    m_limit = limit;
+    if (m_postgres)
+        limitPostgresStatements();
+}
+
+// Each statement at most the call's limit (0: none); waiting for another session's
+// locks counts too.
+void CallLimit::limitPostgresStatements()
+{
+    store::StatementPtr st = m_db.statement(QStringLiteral("SELECT set_config('statement_timeout', ?, false)"));
+    st->bind(1, QString::number(std::max<qint64>(0, m_limit.count())));
+    st->run();
 }
 
 bool CallLimit::mayContinue() const
@@ -61,6 +99,10 @@ bool CallLimit::mayContinue() const
 
 CallLimit::Scope::Scope(CallLimit &l) : limit(l)
 {
+    if (limit.m_postgres && limit.m_cancelled.load()) {
+        limit.m_stopped = true;
+        limit.rethrowStopped();
+    }
     limit.m_stopped = false;
     const auto deadline = limit.m_limit.count() > 0 ? Clock::now() + limit.m_limit : Clock::time_point::max();
     limit.m_deadline = deadline.time_since_epoch().count();
@@ -73,6 +115,8 @@ CallLimit::Scope::~Scope()
 
 void CallLimit::rethrowStopped() const
 {
+    if (m_postgres)
+        mayContinue(); // the server ended the statement: was it the limit or a cancel?
     if (!m_stopped.load())
         return;
     if (m_cancelled.load())

@@ -3,6 +3,8 @@
 // running statement (and its call rolls back) once the call's deadline has passed, or
 // as soon as the session is cancelled from another thread (its client has gone, the
 // server is stopping). Waiting for another connection's write lock is bounded alike.
+// PostgreSQL ends a statement that runs past the limit (statement_timeout) and the
+// running statement of a cancelled session (a cancel request to the server).
 
 #include <atomic>
 #include <chrono>
@@ -21,10 +23,10 @@ public:
     CallLimit &operator=(const CallLimit &) = delete;
 
     // Any thread; for good: every later statement of the session ends at once too.
-    void cancel() { m_cancelled.store(true); }
+    void cancel();
     bool cancelled() const { return m_cancelled.load(); }
 
-    void setLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+    void setLimit(std::chrono::milliseconds limit);
     std::chrono::milliseconds limit() const { return m_limit; }
 
     // Runs one call under the limit. An interrupted statement's error becomes the
@@ -52,7 +54,11 @@ private:
     };
     void rethrowStopped() const; // throws the reason when the call was stopped by the limit
 
+    void limitPostgresStatements();
+
     store::Database &m_db;
+    bool m_postgres;
+    void *m_pgCancel = nullptr; // PGcancel of the session's connection (PostgreSQL)
     std::chrono::milliseconds m_limit;
     std::atomic<Clock::rep> m_deadline{0}; // 0: no call running
     std::atomic_bool m_cancelled = false;

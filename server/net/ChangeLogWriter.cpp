@@ -4,8 +4,10 @@
 #include "server/net/Providers.h"
 #include "server/net/SqlValues.h"
 #include "server/store/Database.h"
+#include "server/store/PgConnection.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace jxc::net {
 
@@ -20,10 +22,6 @@ bool marksWriteOnly(const schema::Column &c)
     return qstrcmp(c.name, "ITMP") == 0;
 }
 
-QString quoted(const char *identifier)
-{
-    return u'"' + QString::fromLatin1(identifier) + u'"';
-}
 
 // The fields of a log that name writable columns of its table.
 struct WritableField {
@@ -35,7 +33,7 @@ class TableWriter {
 public:
     TableWriter(store::Database &db, const schema::Table &table, const QStringList &fields,
                 const QSet<QString> &protectedColumns)
-        : m_db(db), m_table(table)
+        : m_db(db), m_table(table), m_pg(db.backend() == store::Backend::Postgres)
     {
         for (int i = 0; i < fields.size(); ++i) {
             const schema::Column *c = table.column(fields.at(i));
@@ -150,6 +148,14 @@ private:
     QString matches(const WritableField &f, int n, bool exact) const
     {
         const QString name = quoted(f.column->name);
+        if (m_pg) {
+            if (f.column->type == schema::Type::Date) // stored to the second, read back alike
+                return QStringLiteral("(%1 IS NOT DISTINCT FROM ?%2 OR abs(extract(epoch FROM %1 - ?%2)) < 0.002)")
+                    .arg(name).arg(n);
+            if (exact)
+                return QStringLiteral("%1 IS NOT DISTINCT FROM ?%2 COLLATE \"C\"").arg(name).arg(n);
+            return QString::fromLatin1(m_keyed ? "%1 = ?%2" : "%1 IS NOT DISTINCT FROM ?%2").arg(name).arg(n);
+        }
         if (f.column->type == schema::Type::Date) // dates travel with millisecond precision
             return QStringLiteral("(%1 IS ?%2 OR abs(%1 - ?%2) < 0.00000002)").arg(name).arg(n);
         if (exact) // text as stored, not as the case-blind collation compares it
@@ -178,7 +184,8 @@ private:
         QString sql = terms.join(QLatin1String(" AND "));
         // Without a key, change only one of several identical rows.
         if (!m_keyed)
-            sql = QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)").arg(quoted(m_table.name), sql);
+            sql = QStringLiteral("%3 = (SELECT %3 FROM %1 WHERE %2 LIMIT 1)")
+                      .arg(quoted(m_table.name), sql, m_pg ? QStringLiteral("ctid") : QStringLiteral("rowid"));
         return sql;
     }
 
@@ -192,8 +199,15 @@ private:
         return query ? int(st.step()) : st.run();
     }
 
+    // The name as this database spells it (PostgreSQL folds case).
+    QString quoted(const char *identifier) const
+    {
+        return store::quotedIdentifier(m_db, QString::fromLatin1(identifier));
+    }
+
     store::Database &m_db;
     const schema::Table &m_table;
+    bool m_pg;
     QList<WritableField> m_fields, m_keyFields;
     bool m_keyed = false;
 };
@@ -226,7 +240,16 @@ ApplyResult applyChangeLogs(store::Database &db, ServerObject object, const QLis
                 if ((log.rows.at(r).kind == RowChange::Delete) != deletions)
                     continue;
                 try {
+                    // PostgreSQL loses the whole transaction with a failed statement
+                    // unless the row has a savepoint of its own; SQLite undoes the statement.
+                    std::optional<store::Transaction> rowWrite;
+                    if (db.backend() == store::Backend::Postgres)
+                        rowWrite.emplace(db);
                     writer.write(log.rows.at(r), int(log.fields.size()));
+                    if (rowWrite)
+                        rowWrite->commit();
+                } catch (const store::RetryableConflict &) {
+                    throw; // the whole call runs again
                 } catch (const ServiceError &e) {
                     // A refused value or a change saved meanwhile refuses the whole call.
                     if (e.kind() == ServiceError::Refused)

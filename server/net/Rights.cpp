@@ -2,6 +2,7 @@
 
 #include "schema/Schema.h"
 #include "server/api/Service.h"
+#include "server/net/RowGuards.h"
 #include "server/net/SqlValues.h"
 #include "server/store/SqliteDatabase.h"
 
@@ -119,7 +120,7 @@ std::vector<RowCheck> rowChecks()
     for (const schema::UserOwnedTable &t : schema::userOwnedTables()) {
         const QString column = QString::fromLatin1(t.userColumn);
         const auto notOwn = [&](const char *row) {
-            return QStringLiteral("%1.%2 IS NOT jxc_user_id()").arg(QLatin1String(row), column);
+            return QStringLiteral("%1.%2 IS DISTINCT FROM jxc_user_id()").arg(QLatin1String(row), column);
         };
         checks.push_back({t.table, "INSERT", notOwn("new")});
         checks.push_back({t.table, "UPDATE", notOwn("old") + QLatin1String(" OR ") + notOwn("new")});
@@ -188,24 +189,32 @@ QString refusalText(const QString &table)
 
 Rights::Rights(store::Database &db) : m_db(db)
 {
-    registerFunctions(store::sqliteHandle(db), this);
+    const bool pg = db.backend() == store::Backend::Postgres;
+    if (!pg)
+        registerFunctions(store::sqliteHandle(db), this);
+    QList<RowGuard> guards;
     int n = 0;
     for (const RowCheck &c : rowChecks()) {
-        const QString sql = QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS jxc_rights_%1 BEFORE %2 ON main.%3 "
-                                           "WHEN jxc_refused('%3', %4) BEGIN SELECT RAISE(ABORT, '%5'); END")
-                                .arg(QString::number(++n), QLatin1String(c.event), QLatin1String(c.table), c.refused,
-                                     refusalText(QLatin1String(c.table)));
-        db.exec(sql.toUtf8().constData());
+        const QString table = QLatin1String(c.table);
+        // PostgreSQL has no TEMP tables of ours to step past, and decides the
+        // administrator in SQL (SQLite's jxc_refused also logs the refusal).
+        const QString condition = pg ? QStringLiteral("(%1) AND NOT jxc_is_admin()").arg(QString(c.refused).remove(QLatin1String("main.")))
+                                     : QStringLiteral("jxc_refused('%1', %2)").arg(table, c.refused);
+        guards.append({QStringLiteral("jxc_rights_%1").arg(++n), table, QLatin1String(c.event), condition,
+                       refusalText(table)});
     }
+    installRowGuards(db, QStringLiteral("jxc_rights_"), guards);
 }
 
 Rights::~Rights()
 {
-    registerFunctions(store::sqliteHandle(m_db), nullptr);
+    if (m_db.backend() == store::Backend::Sqlite)
+        registerFunctions(store::sqliteHandle(m_db), nullptr);
 }
 
 void Rights::setUser(int userId, bool administrator, const QString &who)
 {
+    setSessionUser(m_db, userId, administrator);
     m_userId = userId;
     m_administrator = administrator;
     m_who = who;

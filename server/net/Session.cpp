@@ -11,11 +11,13 @@
 #include "server/net/Rights.h"
 #include "server/net/Server.h"
 #include "server/store/Database.h"
+#include "server/store/PgConnection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "server/posting/Posting.h"
 
@@ -72,6 +74,24 @@ WriteKind writeKind(RowChange::Kind kind)
     case RowChange::Delete: return WriteKind::Delete;
     }
     return WriteKind::Update;
+}
+
+// A write that lost to another session's (a deadlock or serialisation failure on
+// PostgreSQL) has rolled back whole and runs again: the user never sees the conflict
+// unless it keeps happening. Only a call's own outermost transaction is run again.
+template<typename Write>
+auto retryingConflicts(store::Database &db, Write &&write)
+{
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return write();
+        } catch (const store::RetryableConflict &) {
+            if (attempt >= kAttempts || db.transactionDepth() > 0)
+                throw;
+            QThread::msleep(ulong(5 * attempt)); // let the other session finish first
+        }
+    }
 }
 
 } // namespace
@@ -278,12 +298,14 @@ int Session::executeAll(ServerObject object, const QString &providerName, const 
             }
         }
         // In a transaction of their own so that the postings see them before they commit.
-        store::Transaction transaction(*m_db);
-        int rows = 0;
-        for (const QString &commandText : commands)
-            rows += m_engine->execute(commandText);
-        transaction.commit();
-        return rows;
+        return retryingConflicts(*m_db, [&] {
+            store::Transaction transaction(*m_db);
+            int rows = 0;
+            for (const QString &commandText : commands)
+                rows += m_engine->execute(commandText);
+            transaction.commit();
+            return rows;
+        });
     });
 }
 
@@ -328,8 +350,9 @@ ApplyResult Session::applyUpdates(ServerObject object, const QList<ChangeLog> &l
     requireLogin();
     return m_limit->run([&] {
         checkWrites(object, logs);
-        const ApplyResult result =
-            applyChangeLogs(*m_db, object, logs, maxErrors, Server::engineOptions().protectedColumns);
+        const ApplyResult result = retryingConflicts(*m_db, [&] {
+            return applyChangeLogs(*m_db, object, logs, maxErrors, Server::engineOptions().protectedColumns);
+        });
         if (maxErrors < 0 || result.errorCount <= maxErrors)
             rememberInserts(object, logs);
         return result;

@@ -1,12 +1,17 @@
 #include "server/net/TcpServer.h"
 
+#include "server/store/Database.h"
+
 #include "server/net/Reception.h"
 #include "server/net/Server.h"
 #include "server/net/ServerCertificate.h"
+#include "server/store/Database.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QSslSocket>
 #include <QThread>
 #include <future>
@@ -16,6 +21,20 @@ Q_LOGGING_CATEGORY(lcListen, "jxc.server")
 namespace jxc::net {
 
 TcpServer::TcpServer(Server &core) : m_core(core) {}
+
+namespace {
+
+// Beside the database file; for a PostgreSQL database, in the server's own data folder.
+QString certificateFolder(const QString &database)
+{
+    if (!store::Database::isPostgresLocation(database))
+        return QFileInfo(database).absolutePath();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
 
 TcpServer::~TcpServer()
 {
@@ -27,7 +46,7 @@ bool TcpServer::listen(const QHostAddress &address, quint16 port)
     const ServerSettings &settings = m_core.settings();
     QSslConfiguration tls;
     if (QSslSocket::supportsSsl()) {
-        const QString folder = QFileInfo(settings.databasePath).absolutePath();
+        const QString folder = certificateFolder(settings.databasePath);
         const QString certificate = settings.certificatePath.isEmpty()
             ? folder + QStringLiteral("/server-cert.pem") : settings.certificatePath;
         const QString key = settings.keyPath.isEmpty() ? folder + QStringLiteral("/server-key.pem") : settings.keyPath;

@@ -90,7 +90,7 @@ QList<Expected> expectedAllocations(store::Database &db)
         const AllocationRule &r = rules[i];
         Sql q(db, QStringLiteral("SELECT D.ID, D.%1, (SELECT total(L.JE) FROM %2 L JOIN %3 Z ON Z.ID = L.ZBID "
                                  "WHERE L.DDID = D.ID) FROM %4 D "
-                                 "WHERE D.ID IN (SELECT b FROM temp.jxc_scope WHERE what = %5 AND a = %6)")
+                                 "WHERE D.ID IN (SELECT b FROM jxc_scope WHERE what = %5 AND a = %6)")
                       .arg(QString::fromLatin1(r.column), QString::fromLatin1(r.lines), QString::fromLatin1(r.header),
                            QString::fromLatin1(r.target))
                       .arg(int(Touch::Allocation))
@@ -107,7 +107,7 @@ QList<Expected> expectedReturnedQuantities(store::Database &db)
     QList<Expected> out;
     Sql q(db, QStringLiteral("SELECT DISTINCT Q.ZBID, Q.HPID, Q.THSL, (SELECT total(T.SL) FROM %1 T "
                              "WHERE T.ZBID = Q.ZBID AND T.HPID = Q.HPID) FROM %2 Q "
-                             "WHERE (Q.ZBID, Q.HPID) IN (SELECT a, b FROM temp.jxc_scope WHERE what = %3)")
+                             "WHERE (Q.ZBID, Q.HPID) IN (SELECT a, b FROM jxc_scope WHERE what = %3)")
                   .arg(QString::fromLatin1(kReturnLines), QString::fromLatin1(kChangeLines))
                   .arg(int(Touch::ReturnedQty)));
     while (q.next())

@@ -1,8 +1,10 @@
 #include "server/posting/Capture.h"
 
 #include "schema/Schema.h"
+#include "server/posting/LineSequence.h"
 #include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
+#include "server/store/PgTriggers.h"
 #include "server/store/SqliteDatabase.h"
 
 #include <QHash>
@@ -85,7 +87,8 @@ QStringList headerColumnsOfStock(const char *header)
     return columns;
 }
 
-QHash<QString, TableCapture> buildCaptures()
+// lineId: the column that tells a line from the others (lineIdentity()).
+QHash<QString, TableCapture> buildCaptures(const QString &lineId)
 {
     QHash<QString, TableCapture> t;
     const auto kinds = documentKinds();
@@ -106,17 +109,18 @@ QHash<QString, TableCapture> buildCaptures()
         l.newValues << row(Touch::Line, QString::number(i), "R.ZBID");
         if (postsGoods(k.lines)) {
             // An added line is a new event of its goods; a changed or deleted one rewrites its past.
-            l.insertOnly << row(Touch::Goods, "R.HPID") << row(Touch::NewLine, QString::number(i), "R.rowid");
+            l.insertOnly << row(Touch::Goods, "R.HPID") << row(Touch::NewLine, QString::number(i), QStringLiteral("R.") + lineId);
             l.notInsert << goodsToReplay("R.HPID");
             // A header change (date, direction, warehouse, deletion) moves all its lines, except
             // those added in this transaction: they are read with the header as it is at commit.
             h.statementColumns = headerColumnsOfStock(k.header);
             h.statements << QStringLiteral("INSERT INTO jxc_touched SELECT %1, HPID, 1 FROM %2 WHERE ZBID = R.ID "
-                                           "AND rowid NOT IN (SELECT b FROM temp.jxc_touched WHERE what = %3 AND a = %4)")
+                                           "AND %5 NOT IN (SELECT b FROM jxc_touched WHERE what = %3 AND a = %4)")
                                 .arg(int(Touch::Goods))
                                 .arg(lines)
                                 .arg(int(Touch::NewLine))
-                                .arg(i);
+                                .arg(i)
+                                .arg(lineId);
         }
     }
     for (const PartyRule &r : partyRules())
@@ -199,7 +203,40 @@ QString storedColumns(const QString &table)
     return names.join(QLatin1String(", "));
 }
 
-void createTriggers(store::Database &db, const QString &table, const TableCapture &c)
+// Makes the triggers of one table, each from its event, columns, condition and body.
+// SQLite: TEMP triggers of this connection. PostgreSQL: triggers of the database,
+// run when the session's capture switch is on (collected, for installing all at once).
+class TriggerMaker {
+public:
+    explicit TriggerMaker(store::Database &db) : m_db(db), m_pg(onPostgres(db)) {}
+
+    void make(const QString &table, const QString &name, const QString &event, const QString &condition,
+              const QString &body)
+    {
+        const QString trigger = QStringLiteral("jxc_capture_%1_%2").arg(table, name);
+        const QString when = condition.isEmpty() ? QStringLiteral("jxc_capturing()")
+                                                 : QStringLiteral("jxc_capturing() AND ") + condition;
+        if (!m_pg) {
+            run(m_db, QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON %3 WHEN %4 BEGIN %5 END")
+                          .arg(trigger, event, table, when, body));
+            return;
+        }
+        m_ddl << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 "
+                                "RETURN NULL; END $$")
+                     .arg(trigger, body)
+              << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION %1()")
+                     .arg(trigger, event, table, when);
+    }
+
+    QStringList ddl() const { return m_ddl; }
+
+private:
+    store::Database &m_db;
+    bool m_pg;
+    QStringList m_ddl;
+};
+
+void createTriggers(TriggerMaker &maker, const QString &table, const TableCapture &c)
 {
     struct Event {
         const char *name;
@@ -211,7 +248,6 @@ void createTriggers(store::Database &db, const QString &table, const TableCaptur
         {"UPDATE", {QStringLiteral("OLD"), QStringLiteral("NEW")}, false, true, false},
         {"DELETE", {QStringLiteral("OLD")}, false, false, true},
     };
-    const QString create = QStringLiteral("CREATE TEMP TRIGGER jxc_capture_%1_%2 AFTER %3 ON %1 WHEN jxc_capturing() BEGIN %4 END");
     const bool separateStatements = !c.statementColumns.isEmpty();
     // Only the columns of the catalogue: the server's own (the line sequence) move nothing.
     const QString updateColumns = c.updateColumns.isEmpty() ? storedColumns(table) : c.updateColumns;
@@ -222,18 +258,31 @@ void createTriggers(store::Database &db, const QString &table, const TableCaptur
             event += QStringLiteral(" OF ") + updateColumns;
         const QString sql = body(c, e.aliases, e.isInsert, e.isNew, e.isOld, !(update && separateStatements));
         if (!sql.isEmpty())
-            run(db, create.arg(table, QString::fromLatin1(e.name), event, sql));
+            maker.make(table, QString::fromLatin1(e.name), event, QString(), sql);
     }
     // Changing a header's note or total leaves its lines' movements as they were.
     if (separateStatements)
-        run(db, create.arg(table, QStringLiteral("UPDATE_LINES"),
-                           QStringLiteral("UPDATE OF ") + c.statementColumns.join(QLatin1String(", ")),
-                           statementsOver(c, events[1].aliases).join(QLatin1Char(' '))));
+        maker.make(table, QStringLiteral("UPDATE_LINES"),
+                   QStringLiteral("UPDATE OF ") + c.statementColumns.join(QLatin1String(", ")), QString(),
+                   statementsOver(c, events[1].aliases).join(QLatin1Char(' ')));
 }
 
-} // namespace
+void createAllTriggers(TriggerMaker &maker, const QString &lineId)
+{
+    const QHash<QString, TableCapture> captures = buildCaptures(lineId);
+    // In a fixed order: the PostgreSQL triggers are known by the digest of their text.
+    QStringList tables = captures.keys();
+    tables.sort();
+    for (const QString &table : tables)
+        createTriggers(maker, table, captures.value(table));
+    // A change line's new price reaches its return lines when the change is saved.
+    maker.make(QString::fromLatin1(kChangeLines), QStringLiteral("return_price"), QStringLiteral("UPDATE OF DJ"),
+               QStringLiteral("NEW.DJ IS DISTINCT FROM OLD.DJ"),
+               QStringLiteral("INSERT INTO jxc_touched (what, a, b) VALUES (%1, NEW.ZBID, NEW.HPID);")
+                   .arg(int(Touch::ReturnPrice)));
+}
 
-bool installCapture(store::Database &db)
+bool installSqliteCapture(store::Database &db)
 {
     if (scalar(db, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = 'jxc_touched'")).toInt() > 0)
         return false;
@@ -246,37 +295,86 @@ bool installCapture(store::Database &db)
     run(db, QStringLiteral("CREATE TEMP TABLE jxc_touched (what INTEGER NOT NULL, a INTEGER, b INTEGER)"));
     // A header's trigger looks up the lines added before it: keep that a lookup in a large transaction.
     run(db, QStringLiteral("CREATE INDEX temp.jxc_touched_key ON jxc_touched (what, a, b)"));
-    const QHash<QString, TableCapture> captures = buildCaptures();
-    for (auto it = captures.begin(); it != captures.end(); ++it)
-        createTriggers(db, it.key(), it.value());
-    // A change line's new price reaches its return lines when the change is saved.
-    run(db, QStringLiteral("CREATE TEMP TRIGGER jxc_capture_return_price AFTER UPDATE OF DJ ON %1 "
-                           "WHEN jxc_capturing() AND NEW.DJ IS NOT OLD.DJ BEGIN "
-                           "INSERT INTO jxc_touched (what, a, b) VALUES (%2, NEW.ZBID, NEW.HPID); END")
-                .arg(QString::fromLatin1(kChangeLines))
-                .arg(int(Touch::ReturnPrice)));
+    TriggerMaker maker(db);
+    createAllTriggers(maker, lineIdentity(db));
     return true;
+}
+
+void setPgSwitch(store::Database &db, bool on)
+{
+    run(db, QStringLiteral("SELECT set_config('jxc.capturing', '%1', false)").arg(on ? "on" : "off"));
+}
+
+// The triggers belong to the database and are made once (again when their text
+// changes, known by its digest); each session has its own capture table and switch
+// (a setting of the session, off in sessions that do not post, such as a copy).
+bool installPgCapture(store::Database &db)
+{
+    if (scalar(db, QStringLiteral("SELECT to_regclass('pg_temp.jxc_touched') IS NOT NULL")).toInt())
+        return false;
+    store::Transaction transaction(db);
+    TriggerMaker maker(db);
+    createAllTriggers(maker, lineIdentity(db));
+    store::installPgTriggers(db, QStringLiteral("jxc_capture_"),
+                             QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION jxc_capturing() RETURNS boolean "
+                                                        "LANGUAGE sql STABLE AS $$ SELECT coalesce(current_setting("
+                                                        "'jxc.capturing', true), '') = 'on' $$")}
+                                 + maker.ddl());
+    run(db, QStringLiteral("CREATE TEMP TABLE jxc_touched (what INTEGER NOT NULL, a BIGINT, b BIGINT)"));
+    run(db, QStringLiteral("CREATE INDEX jxc_touched_key ON jxc_touched (what, a, b)"));
+    setPgSwitch(db, true);
+    transaction.commit();
+    return true;
+}
+
+bool pgCapturing(store::Database &db)
+{
+    return scalar(db, QStringLiteral("SELECT jxc_capturing()")).toInt() != 0;
+}
+
+} // namespace
+
+bool installCapture(store::Database &db)
+{
+    return onPostgres(db) ? installPgCapture(db) : installSqliteCapture(db);
 }
 
 QList<Touched> drainCapture(store::Database &db)
 {
     QList<Touched> out;
     {
-        Sql q(db, QStringLiteral("SELECT DISTINCT what, a, b FROM temp.jxc_touched WHERE a IS NOT NULL"));
+        Sql q(db, QStringLiteral("SELECT DISTINCT what, a, b FROM jxc_touched WHERE a IS NOT NULL"));
         while (q.next())
             out.append({Touch(q.integer(0)), q.integer(1), q.isNull(2) ? 0 : q.integer(2)});
     }
-    run(db, QStringLiteral("DELETE FROM temp.jxc_touched"));
+    run(db, QStringLiteral("DELETE FROM jxc_touched"));
     return out;
 }
 
 CapturePause::CapturePause(store::Database &db) : m_db(db)
 {
+    if (onPostgres(db)) {
+        m_was = pgCapturing(db);
+        setPgSwitch(db, false);
+        return;
+    }
     CaptureSwitch *s = switchOf(db);
     m_was = s->on;
     s->on = false;
 }
 
-CapturePause::~CapturePause() { switchOf(m_db)->on = m_was; }
+CapturePause::~CapturePause()
+{
+    if (!onPostgres(m_db)) {
+        switchOf(m_db)->on = m_was;
+        return;
+    }
+    // After a failed statement the transaction is lost anyway, and its rollback puts
+    // the switch back as it was when the transaction began.
+    try {
+        setPgSwitch(m_db, m_was);
+    } catch (...) {
+    }
+}
 
 } // namespace jxc::posting

@@ -3,6 +3,7 @@
 // that event, so a save costs the same on a long history as on a short one.
 #include "server/posting/Expected.h"
 #include "server/posting/GoodsHistory.h"
+#include "server/posting/LineSequence.h"
 #include "server/posting/PostingRules.h"
 #include "server/posting/Sql.h"
 
@@ -23,38 +24,29 @@ struct NewEvent {
     CostEvent event;
 };
 
-// Per stock rule: the movements of the lines whose rowids are given (a JSON array).
-const std::vector<QString> &addedLinesQueries()
+// Per stock rule: the movements of the lines whose identities are given in one
+// parameter (a JSON array on SQLite, an array on PostgreSQL).
+QString addedLinesQuery(const store::Database &db, int rule)
 {
-    static const std::vector<QString> queries = [] {
-        std::vector<QString> out;
-        const auto rules = stockRules();
-        for (size_t i = 0; i < rules.size(); ++i) {
-            const StockRule &r = rules[i];
-            out.push_back(QStringLiteral("SELECT %1 FROM %2 M CROSS JOIN %3 Z ON Z.ID = M.ZBID "
-                                         "WHERE Z.RQ IS NOT NULL AND M.HPID IS NOT NULL "
-                                         "AND M.rowid IN (SELECT value FROM json_each(?))")
-                              .arg(movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice),
-                                   QString::fromLatin1(r.lines), QString::fromLatin1(r.header)));
-        }
-        return out;
-    }();
-    return queries;
+    const QString added = onPostgres(db) ? QStringLiteral("M.%1 = ANY (?::bigint[])").arg(lineIdentity(db))
+                                         : QStringLiteral("M.rowid IN (SELECT value FROM json_each(?))");
+    return movementQuery(db, rule, QStringLiteral("M.HPID IS NOT NULL AND ") + added);
 }
 
 // The added lines of one line table, through each stock rule of that table.
-void readNewEvents(store::Database &db, const char *lines, const QList<qint64> &rowids, QList<NewEvent> &out)
+void readNewEvents(store::Database &db, const char *lines, const QList<qint64> &ids, QList<NewEvent> &out)
 {
-    QStringList ids;
-    for (qint64 id : rowids)
-        ids << QString::number(id);
-    const QString list = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+    QStringList texts;
+    for (qint64 id : ids)
+        texts << QString::number(id);
+    const QString list = onPostgres(db) ? QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}')
+                                        : QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
     const auto rules = stockRules();
     for (size_t i = 0; i < rules.size(); ++i) {
         const StockRule &r = rules[i];
         if (qstrcmp(r.lines, lines) != 0)
             continue;
-        Sql q(db, addedLinesQueries()[i]);
+        Sql q(db, addedLinesQuery(db, int(i)));
         q.bind(1, list);
         while (q.next()) {
             NewEvent e;

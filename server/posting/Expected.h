@@ -30,6 +30,8 @@ Expected moneyFigure(QString table, QList<QPair<QString, qint64>> key, QString c
 // The keys whose values are to be computed: (what, a, b) rows of jxc_scope.
 void createScope(store::Database &db);
 void clearScope(store::Database &db);
+// The statement that adds (what, a, b) to the scope, once.
+QString scopeInsert();
 void addToScope(store::Database &db, Touch what, qint64 a, qint64 b = 0);
 // Every key of the database (for the check).
 void scopeEverything(store::Database &db);

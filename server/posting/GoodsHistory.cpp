@@ -42,6 +42,14 @@ QString movementColumns(int part, const char *warehouse, const char *sign, const
         .arg(QString::fromLatin1(kSequenceColumn));
 }
 
+QString movementQuery(const store::Database &db, int rule, const QString &condition)
+{
+    const StockRule &r = stockRules()[size_t(rule)];
+    return QStringLiteral("SELECT %1 FROM %2 M %3 %4 Z ON Z.ID = M.ZBID WHERE Z.RQ IS NOT NULL AND %5")
+        .arg(movementColumns(rule, r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice),
+             QString::fromLatin1(r.lines), orderedJoin(db), QString::fromLatin1(r.header), condition);
+}
+
 PostingKey postingKeyAt(const Sql &q, int first)
 {
     // SQLite sorts a missing line number before every number.
@@ -73,8 +81,9 @@ void createGoodsTables(store::Database &db)
     for (const StockRule &r : stockRules())
         run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS jxc_day_%1 ON %1 (HPID, RQ)").arg(QString::fromLatin1(r.lines)));
     run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS jxc_goods_cost "
-                           "(HPID INTEGER PRIMARY KEY, Q REAL NOT NULL, A REAL NOT NULL, JJ REAL NOT NULL, "
-                           "JJJ REAL NOT NULL, D REAL, SEQ INTEGER, HH REAL, PART INTEGER)"));
+                           "(HPID INTEGER PRIMARY KEY, Q DOUBLE PRECISION NOT NULL, A DOUBLE PRECISION NOT NULL, "
+                           "JJ DOUBLE PRECISION NOT NULL, JJJ DOUBLE PRECISION NOT NULL, D DOUBLE PRECISION, SEQ BIGINT, "
+                           "HH DOUBLE PRECISION, PART INTEGER)"));
 }
 
 QString stateQuery()
@@ -100,8 +109,10 @@ std::optional<CostState> storedState(Sql &select, qint64 goods)
 
 QString storeStateQuery()
 {
-    return QStringLiteral("INSERT OR REPLACE INTO jxc_goods_cost (HPID, Q, A, JJ, JJJ, D, SEQ, HH, PART) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    return QStringLiteral("INSERT INTO jxc_goods_cost (HPID, Q, A, JJ, JJJ, D, SEQ, HH, PART) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (HPID) DO UPDATE SET Q = excluded.Q, "
+                          "A = excluded.A, JJ = excluded.JJ, JJJ = excluded.JJJ, D = excluded.D, SEQ = excluded.SEQ, "
+                          "HH = excluded.HH, PART = excluded.PART");
 }
 
 void storeState(Sql &upsert, qint64 goods, const CostState &s)

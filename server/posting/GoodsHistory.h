@@ -50,6 +50,9 @@ struct CostState : CostFigures {
 // purchase, dj, then the posting key (d, seq, hh, part).
 QString movementColumns(int part, const char *warehouse, const char *sign, const char *unitCost, int role,
                         bool purchasePrice);
+// The movements of stock rule `rule` (its lines counted once their header exists and
+// is dated, as in the stock movement report) whose line M meets condition.
+QString movementQuery(const store::Database &db, int rule, const QString &condition);
 // Reads the posting key from the columns after dj (column 7 onwards).
 class Sql;
 PostingKey postingKeyAt(const Sql &q, int first);

@@ -32,42 +32,66 @@ std::vector<LineTable> lineTables()
 
 bool hasSequence(store::Database &db)
 {
-    return scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_schema WHERE name = 'jxc_line_seq')")).toInt();
+    return store::tableExists(db, QStringLiteral("jxc_line_seq"));
 }
 
-bool hasColumn(store::Database &db, const QString &table, const char *column)
+bool hasTriggers(store::Database &db)
 {
-    return scalar(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE name = '%2'")
-                          .arg(table, QString::fromLatin1(column)))
+    return scalar(db, onPostgres(db) ? QStringLiteral("SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal "
+                                                      "AND tgname LIKE 'jxc\\_seq\\_%'")
+                                     : QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' "
+                                                      "AND name LIKE 'jxc\\_seq\\_%' ESCAPE '\\'"))
         .toInt();
 }
 
 // Numbers the lines already stored in the order the postings followed so far.
 void numberStoredLines(store::Database &db, const std::vector<LineTable> &tables)
 {
+    // The row's place in its table: SQLite's rowid, PostgreSQL's physical row (stable
+    // within this transaction, which changes nothing else).
+    const QString row = onPostgres(db) ? QStringLiteral("ctid") : QStringLiteral("rowid");
     QStringList parts;
     for (const LineTable &t : tables)
-        parts << QStringLiteral("SELECT %1 AS t, M.rowid AS r, coalesce(M.RQ, Z.RQ) AS d, M.HH AS hh "
+        parts << QStringLiteral("SELECT %1 AS t, M.%4 AS r, coalesce(M.RQ, Z.RQ) AS d, M.HH AS hh "
                                 "FROM %2 M LEFT JOIN %3 Z ON Z.ID = M.ZBID")
                      .arg(t.rule)
-                     .arg(t.lines, t.header);
-    run(db, QStringLiteral("CREATE TEMP TABLE jxc_numbering (t INTEGER, r INTEGER, n INTEGER, PRIMARY KEY (t, r)) "
-                           "WITHOUT ROWID"));
-    run(db, QStringLiteral("INSERT INTO temp.jxc_numbering SELECT t, r, row_number() OVER (ORDER BY d, r, hh, t) "
-                           "FROM (%1)")
+                     .arg(t.lines, t.header, row);
+    run(db, onPostgres(db) ? QStringLiteral("CREATE TEMP TABLE jxc_numbering (t INTEGER, r tid, n BIGINT)")
+                           : QStringLiteral("CREATE TEMP TABLE jxc_numbering (t INTEGER, r INTEGER, n INTEGER, "
+                                            "PRIMARY KEY (t, r)) WITHOUT ROWID"));
+    run(db, QStringLiteral("INSERT INTO jxc_numbering SELECT t, r, row_number() OVER (ORDER BY d, r, hh, t) "
+                           "FROM (%1) AS s")
                 .arg(parts.join(QLatin1String(" UNION ALL "))));
     for (const LineTable &t : tables)
-        run(db, QStringLiteral("UPDATE %1 SET %2 = (SELECT n FROM temp.jxc_numbering WHERE t = %3 AND r = %1.rowid)")
+        run(db, QStringLiteral("UPDATE %1 SET %2 = (SELECT n FROM jxc_numbering WHERE t = %3 AND r = %1.%4)")
                     .arg(t.lines, QString::fromLatin1(kSequenceColumn))
-                    .arg(t.rule));
-    run(db, QStringLiteral("INSERT INTO jxc_line_seq (n) SELECT count(*) FROM temp.jxc_numbering"));
-    run(db, QStringLiteral("DROP TABLE temp.jxc_numbering"));
+                    .arg(t.rule)
+                    .arg(row));
+    run(db, QStringLiteral("INSERT INTO jxc_line_seq (n) SELECT count(*) FROM jxc_numbering"));
+    run(db, QStringLiteral("DROP TABLE jxc_numbering"));
 }
 
 
-// Numbers each inserted line from the counter.
+// Numbers each inserted line from the counter. On PostgreSQL the number is given
+// before the row is stored, so that the capture of the insert sees it, and a line
+// that brings its own (copied from another database) keeps it.
 void createTriggers(store::Database &db, const std::vector<LineTable> &tables)
 {
+    if (onPostgres(db)) {
+        db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION jxc_seq_next() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                               "BEGIN IF NEW.%1 IS NULL THEN UPDATE jxc_line_seq SET n = n + 1 RETURNING n INTO NEW.%1; "
+                               "END IF; RETURN NEW; END $$")
+                    .arg(QString::fromLatin1(kSequenceColumn))
+                    .toUtf8()
+                    .constData());
+        for (const LineTable &t : tables)
+            db.exec(QStringLiteral("CREATE OR REPLACE TRIGGER jxc_seq_%1 BEFORE INSERT ON %1 FOR EACH ROW "
+                                   "EXECUTE FUNCTION jxc_seq_next()")
+                        .arg(t.lines)
+                        .toUtf8()
+                        .constData());
+        return;
+    }
     for (const LineTable &t : tables)
         run(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS jxc_seq_%1 AFTER INSERT ON %1 BEGIN "
                                "UPDATE jxc_line_seq SET n = n + 1; "
@@ -76,6 +100,11 @@ void createTriggers(store::Database &db, const std::vector<LineTable> &tables)
 }
 
 } // namespace
+
+QString lineIdentity(const store::Database &db)
+{
+    return onPostgres(db) ? QString::fromLatin1(kSequenceColumn) : QStringLiteral("rowid");
+}
 
 store::KeptTable lineSequenceTable()
 {
@@ -102,9 +131,8 @@ void dropLineSequenceTriggers(store::Database &db)
 void installLineSequence(store::Database &db)
 {
     if (hasSequence(db)) {
-        // A copy of another database has the sequence but no triggers of this file yet.
-        if (db.backend() == store::Backend::Sqlite && !scalar(db, QStringLiteral(
-                "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND name LIKE 'jxc\\_seq\\_%' ESCAPE '\\'")).toInt())
+        // A copy of another database has the sequence but no triggers of this one yet.
+        if (!hasTriggers(db))
             createTriggers(db, lineTables());
         return;
     }
@@ -114,7 +142,7 @@ void installLineSequence(store::Database &db)
     const std::vector<LineTable> tables = lineTables();
     run(db, lineSequenceTable().definition);
     for (const LineTable &t : tables)
-        if (!hasColumn(db, t.lines, kSequenceColumn))
+        if (!store::columnExists(db, t.lines, QString::fromLatin1(kSequenceColumn)))
             run(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(t.lines, QString::fromLatin1(kSequenceColumn)));
     numberStoredLines(db, tables);
     createTriggers(db, tables);

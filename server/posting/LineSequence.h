@@ -22,6 +22,11 @@ inline constexpr const char *kSequenceColumn = "jxc_seq";
 // it only makes sure of the triggers.
 void installLineSequence(store::Database &db);
 
+// The column that tells a stock line from every other while a transaction adds and
+// changes lines: SQLite's rowid; on PostgreSQL (no stable row number) the line's
+// sequence number, given as the line is inserted.
+QString lineIdentity(const store::Database &db);
+
 // The counter and the column of every line table, for copies of a database.
 store::KeptTable lineSequenceTable();
 QList<store::KeptColumn> lineSequenceColumns();

@@ -11,6 +11,7 @@
 #include "server/posting/Sql.h"
 
 #include <QSet>
+#include <optional>
 
 namespace jxc::posting {
 
@@ -20,7 +21,7 @@ namespace {
 struct Affected {
     QSet<qint64> goods, customers, suppliers, accounts, startWritten;
     QSet<qint64> replay;                // goods whose past events may have changed
-    QHash<int, QList<qint64>> newLines; // document kind index -> rowids of stock lines added
+    QHash<int, QList<qint64>> newLines; // document kind index -> identities of stock lines added (lineIdentity())
     QSet<DocumentKey> headers, deleted, lines, allocations, returned;
     QSet<DocumentKey> linesDeleted, totalsWritten; // by total rule index
 };
@@ -60,7 +61,7 @@ void deleteLinesOf(store::Database &db, const char *header, qint64 id)
 void propagateReturnPrice(store::Database &db, qint64 changeId, qint64 goodsId)
 {
     Sql(db, QStringLiteral("UPDATE %1 SET DJ = (SELECT DJ FROM %2 WHERE ZBID = ?1 AND HPID = ?2 ORDER BY HH LIMIT 1) "
-                           "WHERE ZBID = ?1 AND HPID = ?2 AND DJ IS NOT "
+                           "WHERE ZBID = ?1 AND HPID = ?2 AND DJ IS DISTINCT FROM "
                            "(SELECT DJ FROM %2 WHERE ZBID = ?1 AND HPID = ?2 ORDER BY HH LIMIT 1)")
                 .arg(QString::fromLatin1(kReturnLines), QString::fromLatin1(kChangeLines)))
         .bind(1, changeId)
@@ -74,7 +75,7 @@ void restoreTotal(store::Database &db, const TotalRule &r, qint64 id)
     // Rounded again after summing: the sum of cents is exact only to the binary's noise.
     const QString sum = QStringLiteral("jet_round((SELECT total(jet_round(%1, 2)) FROM %2 M WHERE M.ZBID = ?1), 2)")
                             .arg(QString::fromLatin1(r.amount), QString::fromLatin1(r.lines));
-    Sql(db, QStringLiteral("UPDATE %1 SET JE = %2 WHERE ID = ?1 AND JE IS NOT %2")
+    Sql(db, QStringLiteral("UPDATE %1 SET JE = %2 WHERE ID = ?1 AND JE IS DISTINCT FROM %2")
                 .arg(QString::fromLatin1(r.header), sum))
         .bind(1, id)
         .run();
@@ -172,7 +173,7 @@ Affected gather(store::Database &db)
 void fillScope(store::Database &db, const Affected &all, const QSet<qint64> &replay)
 {
     clearScope(db);
-    Sql add(db, QStringLiteral("INSERT OR IGNORE INTO temp.jxc_scope (what, a, b) VALUES (?, ?, ?)"));
+    Sql add(db, scopeInsert());
     auto put = [&](Touch what, qint64 a, qint64 b) {
         add.reset();
         add.bind(1, qint64(what)).bind(2, a).bind(3, b).run();
@@ -188,8 +189,11 @@ void fillScope(store::Database &db, const Affected &all, const QSet<qint64> &rep
 
 void post(store::Database &db)
 {
-    if (!scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.jxc_touched)")).toInt())
+    if (!scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM jxc_touched)")).toInt())
         return;
+    // Transactions of other sessions post one after another, each reading what those
+    // before it committed (PostgreSQL; SQLite has one writer anyway).
+    lockFor(db, Lock::Posting);
     const Affected all = gather(db);
     refuseOrphanLines(db, all.lines);
     refuseMissingAccounts(db, all.headers);
@@ -217,19 +221,25 @@ void post(store::Database &db)
 
 void install(store::Database &db)
 {
-    // The postings' SQL and triggers are SQLite's: writing documents without them would
-    // leave stock and balances behind, so a PostgreSQL database is refused outright.
-    if (db.backend() != store::Backend::Sqlite)
-        throw ServiceError(QStringLiteral("PostgreSQL 数据库上尚不能记账（库存、成本和余额），服务器、check 和 demo "
-                                          "暂只用于数据库文件；可用 jxc-admin migrate 在两者之间迁移。"
-                                          "(Postings do not run on PostgreSQL yet.)"),
-                           ServiceError::Refused);
+    // On PostgreSQL sessions set up at the same time take turns (the tables, indexes
+    // and triggers belong to the database there); SQLite sets up outside a transaction
+    // and writes only where the file lacks the line sequence.
+    std::optional<store::Transaction> transaction;
+    if (onPostgres(db)) {
+        transaction.emplace(db);
+        lockFor(db, Lock::Install);
+    }
     installLineSequence(db); // before capture: numbering the stored lines moves nothing
-    if (!installCapture(db))
-        return;
-    createScope(db);
-    createGoodsTables(db);
-    createBalanceIndexes(db);
+    const bool installed = installCapture(db);
+    if (installed) {
+        createScope(db);
+        createGoodsTables(db);
+        createBalanceIndexes(db);
+    }
+    if (transaction)
+        transaction->commit();
+    if (installed)
+        db.addCommitHook([](store::Database &d) { post(d); });
     db.addCommitHook([](store::Database &d) { post(d); });
 }
 

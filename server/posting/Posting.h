@@ -12,8 +12,7 @@
 namespace jxc::posting {
 
 // Makes every transaction of this database post before it commits. Call once per
-// opened database; further calls do nothing. A PostgreSQL database is refused
-// (ServiceError, Refused): the postings run on SQLite files only so far.
+// opened database (connection); further calls do nothing.
 void install(store::Database &db);
 
 // Recomputes every kept column from its definition and lists where the stored

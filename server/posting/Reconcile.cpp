@@ -14,19 +14,25 @@ namespace jxc::posting {
 
 void createScope(store::Database &db)
 {
-    run(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS jxc_scope (what INTEGER NOT NULL, a INTEGER NOT NULL, "
-                           "b INTEGER NOT NULL, PRIMARY KEY (what, a, b)) WITHOUT ROWID"));
+    run(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS jxc_scope (what INTEGER NOT NULL, a BIGINT NOT NULL, "
+                           "b BIGINT NOT NULL, PRIMARY KEY (what, a, b))%1")
+                .arg(withoutRowid(db)));
 }
 
 void clearScope(store::Database &db)
 {
     createScope(db);
-    run(db, QStringLiteral("DELETE FROM temp.jxc_scope"));
+    run(db, QStringLiteral("DELETE FROM jxc_scope"));
+}
+
+QString scopeInsert()
+{
+    return QStringLiteral("INSERT INTO jxc_scope (what, a, b) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
 }
 
 void addToScope(store::Database &db, Touch what, qint64 a, qint64 b)
 {
-    Sql(db, QStringLiteral("INSERT OR IGNORE INTO temp.jxc_scope (what, a, b) VALUES (?, ?, ?)"))
+    Sql(db, scopeInsert())
         .bind(1, qint64(what))
         .bind(2, a)
         .bind(3, b)
@@ -35,7 +41,7 @@ void addToScope(store::Database &db, Touch what, qint64 a, qint64 b)
 
 QString inScope(Touch what, const char *column)
 {
-    return QStringLiteral("IN (SELECT %1 FROM temp.jxc_scope WHERE what = %2)")
+    return QStringLiteral("IN (SELECT %1 FROM jxc_scope WHERE what = %2)")
         .arg(QString::fromLatin1(column))
         .arg(int(what));
 }
@@ -44,8 +50,8 @@ void scopeEverything(store::Database &db)
 {
     clearScope(db);
     auto fill = [&](Touch what, const QString &select) {
-        run(db, QStringLiteral("INSERT OR IGNORE INTO temp.jxc_scope (what, a, b) SELECT %1, x, y FROM (%2) "
-                               "WHERE x IS NOT NULL AND y IS NOT NULL")
+        run(db, QStringLiteral("INSERT INTO jxc_scope (what, a, b) SELECT %1, x, y FROM (%2) AS s "
+                               "WHERE x IS NOT NULL AND y IS NOT NULL ON CONFLICT DO NOTHING")
                     .arg(int(what))
                     .arg(select));
     };

@@ -56,7 +56,7 @@ QList<Reference> references()
 }
 
 // How a person finds the row: its key, else its document and line number, else its row number.
-QStringList keyColumns(const schema::Table &t)
+QStringList keyColumns(const store::Database &db, const schema::Table &t)
 {
     QStringList out;
     for (const char *k : t.key)
@@ -64,7 +64,7 @@ QStringList keyColumns(const schema::Table &t)
     if (out.isEmpty() && t.column(u"ZBID") && t.column(u"HH"))
         out << QStringLiteral("ZBID") << QStringLiteral("HH");
     if (out.isEmpty())
-        out << QStringLiteral("rowid");
+        out << (onPostgres(db) ? QStringLiteral("ctid") : QStringLiteral("rowid"));
     return out;
 }
 
@@ -88,7 +88,7 @@ QList<CheckDifference> brokenReferences(store::Database &db)
     QList<CheckDifference> out;
     for (const Reference &r : references()) {
         const schema::Table *t = schema::Catalogue::instance().table(r.table);
-        const QStringList keys = keyColumns(*t);
+        const QStringList keys = keyColumns(db, *t);
         Sql q(db, QStringLiteral("SELECT M.%1, M.%2 FROM %3 M WHERE M.%1 IS NOT NULL AND M.%1 <> 0 "
                                  "AND NOT EXISTS (SELECT 1 FROM %4 T WHERE T.ID = M.%1)")
                       .arg(r.column, keys.join(QLatin1String(", M.")), r.table, r.target));
@@ -101,8 +101,10 @@ QList<CheckDifference> brokenReferences(store::Database &db)
 QList<CheckDifference> impossibleValues(store::Database &db)
 {
     QList<CheckDifference> out;
+    if (onPostgres(db))
+        return out; // its column types and constraints keep such values out
     for (const store::BadValue &bad : store::storedBadValues(store::sqliteHandle(db))) {
-        const QStringList keys = keyColumns(*bad.table);
+        const QStringList keys = keyColumns(db, *bad.table);
         Sql q(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(keys.join(QLatin1String(", ")),
                                                                           QString::fromLatin1(bad.table->name)));
         q.bind(1, bad.rowid);

@@ -65,9 +65,9 @@ void refuseBadAllocations(store::Database &db)
                       "SELECT S.b, D.ID IS NOT NULL, D.DJBH, coalesce(D.JE, 0), D.%1, "
                       "(SELECT total(L.JE) FROM %2 L JOIN %3 Z ON Z.ID = L.ZBID WHERE L.DDID = S.b), "
                       "EXISTS (SELECT 1 FROM %2 L JOIN %3 Z ON Z.ID = L.ZBID WHERE L.DDID = S.b AND L.JE <> 0 "
-                      "AND Z.%4 IS NOT D.%4), "
-                      "EXISTS (SELECT 1 FROM temp.jxc_scope X WHERE X.what = %8 AND X.a = %9 AND X.b = S.b) "
-                      "FROM temp.jxc_scope S LEFT JOIN %5 D ON D.ID = S.b WHERE S.what = %6 AND S.a = %7 AND S.b <> 0")
+                      "AND Z.%4 IS DISTINCT FROM D.%4), "
+                      "EXISTS (SELECT 1 FROM jxc_scope X WHERE X.what = %8 AND X.a = %9 AND X.b = S.b) "
+                      "FROM jxc_scope S LEFT JOIN %5 D ON D.ID = S.b WHERE S.what = %6 AND S.a = %7 AND S.b <> 0")
                       .arg(QString::fromLatin1(r.cashColumn), QString::fromLatin1(r.lines),
                            QString::fromLatin1(r.header), key, QString::fromLatin1(r.target))
                       .arg(int(Touch::Allocation))

@@ -63,4 +63,26 @@ QVariant scalar(store::Database &db, const QString &text)
     return q.next() ? q.value(0) : QVariant();
 }
 
+bool onPostgres(const store::Database &db)
+{
+    return db.backend() == store::Backend::Postgres;
+}
+
+QString orderedJoin(const store::Database &db)
+{
+    return onPostgres(db) ? QStringLiteral("JOIN") : QStringLiteral("CROSS JOIN");
+}
+
+QString withoutRowid(const store::Database &db)
+{
+    return onPostgres(db) ? QString() : QStringLiteral(" WITHOUT ROWID");
+}
+
+void lockFor(store::Database &db, Lock which)
+{
+    // The first key is the postings' own, the second what is locked.
+    if (onPostgres(db))
+        run(db, QStringLiteral("SELECT pg_advisory_xact_lock(74680, %1)").arg(int(which)));
+}
+
 } // namespace jxc::posting

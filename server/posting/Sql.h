@@ -39,4 +39,17 @@ void run(store::Database &db, const QString &text);
 // The first column of the first row, or a Null QVariant.
 QVariant scalar(store::Database &db, const QString &text);
 
+// The few spellings the two back ends do not share.
+bool onPostgres(const store::Database &db);
+// A join in the order written: SQLite's CROSS JOIN keeps its planner from starting
+// at the header; PostgreSQL orders joins itself.
+QString orderedJoin(const store::Database &db);
+// " WITHOUT ROWID" where the back end has such tables (a keyed temporary table).
+QString withoutRowid(const store::Database &db);
+// Takes a lock held to the end of the transaction on PostgreSQL (SQLite's writer
+// already holds the whole file): one at a time sets up the postings' tables and
+// triggers, and one at a time posts.
+enum class Lock { Install = 1, Posting = 2 };
+void lockFor(store::Database &db, Lock which);
+
 } // namespace jxc::posting

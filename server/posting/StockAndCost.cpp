@@ -15,28 +15,15 @@ namespace jxc::posting {
 
 namespace {
 
-// Lines count once their header exists and is dated, as in the stock movement report.
-QString movementPart(const StockRule &r, const QString &columns)
-{
-    return QStringLiteral("SELECT %1 FROM %2 M CROSS JOIN %3 Z ON Z.ID = M.ZBID WHERE Z.RQ IS NOT NULL AND M.HPID %4")
-        .arg(columns, QString::fromLatin1(r.lines), QString::fromLatin1(r.header), inScope(Touch::Goods));
-}
-
 // Every movement and revaluation of the goods in scope, in no order: the caller
 // puts each goods' events in posting order (sorting them here costs more than the
 // reading on a long history).
-const QString &history()
+QString history(const store::Database &db)
 {
-    static const QString sql = [] {
-        QStringList parts;
-        const auto rules = stockRules();
-        for (size_t i = 0; i < rules.size(); ++i) {
-            const StockRule &r = rules[i];
-            parts << movementPart(r, movementColumns(int(i), r.warehouse, r.sign, r.unitCost, int(r.cost), r.purchasePrice));
-        }
-        return parts.join(QLatin1String(" UNION ALL "));
-    }();
-    return sql;
+    QStringList parts;
+    for (size_t i = 0; i < stockRules().size(); ++i)
+        parts << movementQuery(db, int(i), QStringLiteral("M.HPID ") + inScope(Touch::Goods));
+    return parts.join(QLatin1String(" UNION ALL "));
 }
 
 struct Start {
@@ -104,7 +91,7 @@ QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, con
     QHash<qint64, QList<CostEvent>> history;
     std::map<std::pair<qint64, qint64>, double> moved;
     {
-        Sql q(db, posting::history());
+        Sql q(db, posting::history(db));
         while (q.next()) {
             const auto role = CostRole(q.integer(4));
             const double m = q.real(2);
@@ -130,7 +117,8 @@ QList<Expected> expectedGoodsFigures(store::Database &db, bool persistStart, con
     // Starting values: what the client entered while the goods had no documents.
     // Goods the postings have not met yet take them from HP where no document has
     // moved them, else 0 (a file written without the postings).
-    Sql upsert(db, QStringLiteral("INSERT OR REPLACE INTO jxc_goods_start (HPID, JQJ, JJ, JJJ) VALUES (?, ?, ?, ?)"));
+    Sql upsert(db, QStringLiteral("INSERT INTO jxc_goods_start (HPID, JQJ, JJ, JJJ) VALUES (?, ?, ?, ?) ON CONFLICT (HPID) "
+                                   "DO UPDATE SET JQJ = excluded.JQJ, JJ = excluded.JJ, JJJ = excluded.JJJ"));
     for (auto it = goods.begin(); it != goods.end(); ++it) {
         Start &s = it.value();
         const bool written = startWritten.contains(it.key());

@@ -117,4 +117,9 @@ void Database::addRollbackHook(std::function<void(Database &)> hook)
     m_rollbackHooks.push_back(std::move(hook));
 }
 
+QString quotedIdentifier(const Database &db, const QString &name)
+{
+    return QLatin1Char('"') + (db.backend() == Backend::Postgres ? name.toLower() : name) + QLatin1Char('"');
+}
+
 } // namespace jxc::store

@@ -91,6 +91,9 @@ private:
     std::vector<std::function<void(Database &)>> m_commitHooks, m_rollbackHooks;
 };
 
+// A table or column name quoted as db spells it (PostgreSQL's names are lower case).
+QString quotedIdentifier(const Database &db, const QString &name);
+
 // Transaction guard: rolls back unless committed.
 class Transaction {
 public:

@@ -20,7 +20,7 @@ namespace {
 
 QString quoted(const Database &db, const QString &name)
 {
-    return QLatin1Char('"') + (db.backend() == Backend::Postgres ? name.toLower() : name) + QLatin1Char('"');
+    return quotedIdentifier(db, name);
 }
 
 // What is copied of one table: its stored columns and their types.
@@ -56,6 +56,8 @@ QString selectAll(const Database &db, const Shape &shape)
     return QLatin1String("SELECT ") + cols.join(QLatin1String(", ")) + QLatin1String(" FROM ") + quoted(db, shape.name);
 }
 
+} // namespace
+
 bool columnExists(Database &db, const QString &table, const QString &column)
 {
     StatementPtr st = db.statement(db.backend() == Backend::Postgres
@@ -67,6 +69,8 @@ bool columnExists(Database &db, const QString &table, const QString &column)
     st->bind(2, pg ? column.toLower() : column);
     return st->next() && st->integer(0) != 0;
 }
+
+namespace {
 
 // The shape with the kept columns of its table that source has, added to target
 // when it lacks them.
@@ -86,6 +90,8 @@ Shape withKeptColumns(Shape shape, Database &source, Database &target, const QLi
     return shape;
 }
 
+} // namespace
+
 bool tableExists(Database &db, const QString &name)
 {
     StatementPtr st = db.statement(db.backend() == Backend::Postgres
@@ -94,6 +100,8 @@ bool tableExists(Database &db, const QString &name)
     st->bind(1, db.backend() == Backend::Postgres ? name.toLower() : name);
     return st->next() && st->integer(0) != 0;
 }
+
+namespace {
 
 // The rows of a query, a packet at a time: a whole table is never held in memory.
 class RowReader {

@@ -52,6 +52,10 @@ void copyDatabase(Database &source, Database &target, const MigrationOptions &op
 // The tables of the catalogue and the kept ones, compared between the two databases.
 QList<TableComparison> compareDatabases(Database &source, Database &target, const MigrationOptions &kept = {});
 
+// Whether db has the table, or the column in the table (names as the catalogue spells them).
+bool tableExists(Database &db, const QString &name);
+bool columnExists(Database &db, const QString &table, const QString &column);
+
 // Rows in all the catalogue's tables of db.
 qint64 businessRows(Database &db);
 

@@ -2,8 +2,12 @@
 // A small book-keeping world for the posting tests: an in-memory database with
 // two warehouses, three goods, two customers, two suppliers and two accounts,
 // and a terse way to write rows: ins("CGSH", "ZBID=1, HH=1, RQ=@3, SL=10").
-// "@n" is day n (a date serial); every step is one transaction.
+// "@n" is day n (a date serial); every step is one transaction. The database is
+// the run's (SQLite in memory, or a new one on the PostgreSQL cluster): values are
+// written as SQLite takes them and spelled for PostgreSQL by their column's type.
 
+#include "TestDatabases.h"
+#include "schema/Schema.h"
 #include "server/api/Service.h"
 #include "server/posting/Posting.h"
 #include "server/store/Database.h"
@@ -16,7 +20,22 @@ namespace jxc::posting::test {
 
 inline QString dateOf(int day) { return QString::number(45000 + day); }
 
-inline QString values(const QString &assignments, QStringList *columns)
+// A value of table.column as written for SQLite (a date serial, 0/1 for yes/no), in
+// the spelling of the run's back end.
+inline QString literal(const char *table, const QString &column, const QString &v)
+{
+    if (!testdb::onPostgres() || v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return v;
+    const schema::Table *t = schema::Catalogue::instance().table(QString::fromLatin1(table));
+    const schema::Column *c = t ? t->column(column) : nullptr;
+    if (c && c->type == schema::Type::Date)
+        return QStringLiteral("jet_date(%1)").arg(v);
+    if (c && c->type == schema::Type::YesNo)
+        return QStringLiteral("(%1 <> 0)").arg(v);
+    return v;
+}
+
+inline QString values(const char *table, const QString &assignments, QStringList *columns)
 {
     QStringList vals;
     for (const QString &pair : assignments.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -25,7 +44,7 @@ inline QString values(const QString &assignments, QStringList *columns)
         QString v = pair.mid(eq + 1).trimmed();
         if (v.startsWith(QLatin1Char('@')))
             v = dateOf(v.mid(1).toInt());
-        vals << v;
+        vals << literal(table, columns->last(), v);
     }
     return vals.join(QLatin1String(", "));
 }
@@ -33,7 +52,7 @@ inline QString values(const QString &assignments, QStringList *columns)
 inline QString ins(const char *table, const QString &assignments)
 {
     QStringList columns;
-    const QString vals = values(assignments, &columns);
+    const QString vals = values(table, assignments, &columns);
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(QString::fromLatin1(table), columns.join(QLatin1String(", ")), vals);
 }
@@ -41,7 +60,7 @@ inline QString ins(const char *table, const QString &assignments)
 inline QString upd(const char *table, const QString &assignments, const QString &where)
 {
     QStringList columns;
-    const QStringList vals = values(assignments, &columns).split(QLatin1String(", "));
+    const QStringList vals = values(table, assignments, &columns).split(QLatin1String(", "));
     QStringList sets;
     for (int i = 0; i < columns.size(); ++i)
         sets << columns[i] + QStringLiteral(" = ") + vals[i];
@@ -106,7 +125,7 @@ inline QStringList masterData()
 
 inline std::unique_ptr<store::Database> openBooks()
 {
-    auto db = store::Database::openInMemory();
+    auto db = testdb::openNewDatabase();
     install(*db);
     const QString refused = apply(*db, masterData());
     if (!refused.isEmpty())

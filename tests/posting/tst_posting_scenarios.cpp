@@ -3,7 +3,6 @@
 #include "PostingFixture.h"
 
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace jxc;
 using namespace jxc::posting::test;
@@ -414,22 +413,20 @@ void PostingScenarios::scenario()
 void PostingScenarios::checkFindsAndRepairsAStaleBalance()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("books.db"));
+    const QString location = testdb::newDatabaseLocation(dir.filePath(QStringLiteral("books.db")));
     {
-        auto db = store::Database::open(path);
+        auto db = store::Database::open(location);
         posting::install(*db);
         QCOMPARE(apply(*db, masterData()), QString());
         QCOMPARE(apply(*db, buy(1, 1, 10, 10)), QString());
     }
-    // Another program writes behind the server's back.
-    sqlite3 *raw = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(raw, "UPDATE HPKC SET JCS = 999 WHERE HPID = 1; UPDATE GYS SET QMJE = 1 WHERE ID = 1",
-                          nullptr, nullptr, nullptr),
-             SQLITE_OK);
-    sqlite3_close(raw);
+    {
+        // Another program writes behind the server's back: a connection that does not post.
+        auto other = store::Database::open(location);
+        other->exec("UPDATE HPKC SET JCS = 999 WHERE HPID = 1; UPDATE GYS SET QMJE = 1 WHERE ID = 1");
+    }
 
-    auto db = store::Database::open(path);
+    auto db = store::Database::open(location);
     QList<CheckDifference> diffs = posting::check(*db, false);
     QCOMPARE(diffs.size(), 2);
     for (const CheckDifference &d : diffs) {

@@ -6,6 +6,7 @@
 #include "server/net/SqlValues.h"
 #include "server/net/TcpServer.h"
 #include "server/store/Database.h"
+#include "TestDatabases.h"
 
 #include <QFile>
 #include <QTest>
@@ -48,9 +49,13 @@ ServerFixture::ServerFixture(const QString &transport, const std::function<void(
     start(settings);
 }
 
-void ServerFixture::start(const net::ServerSettings &settings)
+void ServerFixture::start(net::ServerSettings settings)
 {
-    if (!QFile::copy(templateDatabase(), databasePath()))
+    if (testdb::onPostgres() && settings.certificatePath.isEmpty()) {
+        settings.certificatePath = m_dir.filePath(QStringLiteral("server-cert.pem"));
+        settings.keyPath = m_dir.filePath(QStringLiteral("server-key.pem"));
+    }
+    if (!testdb::onPostgres() && !QFile::copy(templateDatabase(), databasePath()))
         qFatal("cannot copy the template database");
     m_core = std::make_unique<net::Server>(settings);
     if (m_transport == u"tcp") {
@@ -69,7 +74,10 @@ ServerFixture::~ServerFixture()
 
 QString ServerFixture::databasePath() const
 {
-    return m_dir.filePath(QStringLiteral("data.db"));
+    // A file copied from the template, or a new database on the run's PostgreSQL cluster.
+    if (m_location.isEmpty())
+        m_location = testdb::onPostgres() ? testdb::newDatabaseLocation({}) : m_dir.filePath(QStringLiteral("data.db"));
+    return m_location;
 }
 
 quint16 ServerFixture::port() const

@@ -28,6 +28,7 @@ public:
     void exec(const QString &sql);
     QVariant value(const QString &sql);
     quint16 port() const;
+    // The database's file, or its PostgreSQL URI on the runs on PostgreSQL.
     QString databasePath() const;
     jxc::net::Server &core() { return *m_core; }
     jxc::net::TcpServer *tcp() { return m_tcp.get(); }
@@ -35,9 +36,10 @@ public:
     std::unique_ptr<jxc::Service> connectAs(const QString &code, const QString &password = {});
 
 private:
-    void start(const jxc::net::ServerSettings &settings);
+    void start(jxc::net::ServerSettings settings);
     QString m_transport, m_initialPassword;
     QTemporaryDir m_dir;
+    mutable QString m_location;
     std::unique_ptr<jxc::net::Server> m_core;
     std::unique_ptr<jxc::net::TcpServer> m_tcp;
     std::unique_ptr<jxc::store::Database> m_db;

@@ -1,6 +1,7 @@
 // Providers through both transports: packets, SetFilter, execute and apply updates.
 
 #include "ServerFixture.h"
+#include "TestDatabases.h"
 
 #include "server/net/SqlValues.h"
 #include "server/store/Database.h"
@@ -282,6 +283,8 @@ void TestProviders::execute()
 
 void TestProviders::applyWrites()
 {
+    if (testdb::onPostgres())
+        QSKIP("its fixture rows and the backup's file format are SQLite's");
     QFETCH(QString, transport);
     ServerFixture server(transport);
     server.exec(kSeedDistricts.arg(3));
@@ -456,6 +459,8 @@ void TestProviders::concurrentWriters()
 
 void TestProviders::maintenance()
 {
+    if (testdb::onPostgres())
+        QSKIP("its fixture rows and the backup's file format are SQLite's");
     QFETCH(QString, transport);
     ServerFixture server(transport);
     server.exec(kSeedDistricts.arg(7));
@@ -487,6 +492,8 @@ void TestProviders::pickers_data()
 
 void TestProviders::pickers()
 {
+    if (testdb::onPostgres())
+        QSKIP("its fixture rows and the backup's file format are SQLite's");
     QFETCH(QString, provider);
     QFETCH(QList<qint64>, offered);
     ServerFixture server(QStringLiteral("local"));

@@ -38,6 +38,26 @@ QStringList differing(store::Database &a, store::Database &b)
     return out;
 }
 
+// The postings find nothing to mend, and a line added to a copied sale is numbered
+// after the copied ones and posts.
+void checkAndAddALine(store::Database &db)
+{
+    const QList<CheckDifference> diffs = posting::checkDatabase(db, false);
+    for (const CheckDifference &d : diffs.mid(0, 10))
+        qWarning() << d.table << d.key << d.column << d.stored << d.expected;
+    QCOMPARE(diffs.size(), 0);
+    jet::Engine engine(db);
+    store::Transaction t(db);
+    engine.execute(QStringLiteral("insert into XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ) "
+                                  "select top 1 ZBID, 99, RQ, CKID, HPID, 1, DJ from XSKD"));
+    t.commit();
+    store::StatementPtr st = db.statement(QStringLiteral("SELECT jxc_seq > (SELECT max(jxc_seq) FROM XSKD "
+                                                         "WHERE HH <> 99) FROM XSKD WHERE HH = 99"));
+    QVERIFY(st->next());
+    QCOMPARE(st->integer(0), 1);
+    QCOMPARE(posting::checkDatabase(db, false).size(), 0);
+}
+
 qint64 rowsOf(store::Database &db, const char *table)
 {
     store::StatementPtr st = db.statement(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
@@ -70,34 +90,10 @@ private Q_SLOTS:
         QCOMPARE(differing(*source, *back), QStringList());
         QVERIFY(rowsOf(*back, "XSKD") > 0);
         QVERIFY(rowsOf(*back, "jxc_goods_start") > 0);
-        // The copy's figures agree with its documents, and it goes on numbering new lines.
-        const QList<CheckDifference> diffs = posting::checkDatabase(*back, false);
-        for (const CheckDifference &d : diffs.mid(0, 10))
-            qWarning() << d.table << d.key << d.column << d.stored << d.expected;
-        QCOMPARE(diffs.size(), 0);
-        jet::Engine engine(*back);
-        store::Transaction t(*back);
-        engine.execute(QStringLiteral("insert into XSKD (ZBID, HH, RQ, CKID, HPID, SL, DJ) "
-                                      "select top 1 ZBID, 99, RQ, CKID, HPID, 1, DJ from XSKD"));
-        t.commit();
-        store::StatementPtr st = back->statement(QStringLiteral("SELECT jxc_seq > (SELECT max(jxc_seq) FROM XSKD "
-                                                                "WHERE HH <> 99) FROM XSKD WHERE HH = 99"));
-        QVERIFY(st->next());
-        QCOMPARE(st->integer(0), 1);
-    }
-
-    void postingsRefusePostgres()
-    {
-        if (!testdb::onPostgres())
-            QSKIP("on PostgreSQL only");
-        auto db = store::Database::open(testdb::newDatabaseLocation({}));
-        try {
-            posting::install(*db);
-            QFAIL("postings installed on PostgreSQL");
-        } catch (const ServiceError &e) {
-            QCOMPARE(e.kind(), ServiceError::Refused);
-            QVERIFY2(e.message().contains(QLatin1String("migrate")), qPrintable(e.message()));
-        }
+        // Each copy's figures agree with its documents, and it goes on numbering and
+        // posting new lines (the middle one on the back end of the run).
+        checkAndAddALine(*back);
+        checkAndAddALine(*middle);
     }
 
     void targetWithDataIsReplacedOnlyWhenAsked()
