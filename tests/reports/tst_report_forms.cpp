@@ -356,6 +356,9 @@ void TestReportForms::centre()
     QCOMPARE(centre.cbxType->itemText(0), QStringLiteral("销售报表"));
     QCOMPARE(centre.lstReport->count(), 2);
     QCOMPARE(centre.currentReport(), hz);
+    // 客户销售汇总表 carries its sample picture.
+    QVERIFY(centre.shownSample() && !centre.shownSample()->pixmap().isNull());
+    QVERIFY(!centre.pnlNoSample->isVisible());
     // Enter opens the selected report as its menu item would.
     int opened = 0;
     connect(mx, &QAction::triggered, this, [&] { ++opened; });
