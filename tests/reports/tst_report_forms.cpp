@@ -227,7 +227,7 @@ void TestReportForms::summaryAndDrillDown()
     summary->action("aFxt")->trigger();
     QVERIFY(summary->isChartShown());
     QCOMPARE(summary->DBChart1->pointCount(), 2);
-    QVERIFY(summary->DBChart1->labels().at(0).startsWith(QStringLiteral("甲公司")));
+    QCOMPARE(summary->DBChart1->labels().at(0), QStringLiteral("甲公司")); // percent marks: no doubled JEC beside it
     summary->action("aFxt")->trigger();
     QVERIFY(!summary->isChartShown());
 
