@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <stdexcept>
 
 namespace jxc::reports {
 
@@ -30,14 +31,39 @@ QDate firstOfMonth()
     return QDate(today.year(), today.month(), 1);
 }
 
+// "确认(&O)" → "确认".
+QString withoutAccelerator(const QString &caption)
+{
+    const qsizetype at = caption.indexOf(QStringLiteral("(&"));
+    return at < 0 ? caption : caption.left(at);
+}
+
+// The combo's entries: a fixed first one (when given), then the query's first column.
+void fillNames(QComboBox *box, data::TData *data, const QString &query, const QString &first = {})
+{
+    box->clear();
+    if (!first.isEmpty())
+        box->addItem(first);
+    if (!data)
+        return;
+    data::DataSet &ds = data->AcquireScratchDataSet();
+    ds.close();
+    ds.setCommandText(query);
+    ds.open();
+    ds.fetchAll();
+    for (int row = 0; row < ds.recordCount(); ++row)
+        box->addItem(ds.valueAt(row, *ds.field(0)).toString());
+    ds.close();
+}
+
+} // namespace
+
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setAccessibleName(text);
     return l;
 }
-
-} // namespace
 
 ReportRange rangeOf(const QDialog *dialog)
 {
@@ -51,10 +77,36 @@ ReportRange rangeOf(const QDialog *dialog)
 
 // --- TfrmComForm
 
-TfrmComForm::TfrmComForm(const app::FormContext &context) : QDialog(context.parent), m_data(context.data)
+TfrmComForm::TfrmComForm(const app::FormContext &context)
+    : QDialog(context.parent), m_data(context.data), m_dataFolder(context.dataFolder), m_key(context.key),
+      m_grid(new QGridLayout)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     EnterNavigation::install(this);
+}
+
+QString TfrmComForm::storageKey() const
+{
+    const QString key = property("key").toString();
+    return key.isEmpty() ? m_key : key;
+}
+
+void TfrmComForm::addRow(const QString &caption, QWidget *control, QWidget *extra)
+{
+    control->setAccessibleName(caption);
+    m_grid->addWidget(captionLabel(caption, this), m_rows, 0);
+    m_grid->addWidget(control, m_rows, 1, 1, extra ? 1 : 2);
+    if (extra)
+        m_grid->addWidget(extra, m_rows, 2);
+    ++m_rows;
+}
+
+QPushButton *TfrmComForm::button(const QString &caption, const char *objectName)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setAccessibleName(withoutAccelerator(caption));
+    return b;
 }
 
 void TfrmComForm::watch(QLineEdit *edit)
@@ -82,11 +134,12 @@ bool TfrmComForm::eventFilter(QObject *watched, QEvent *event)
 // --- TfrmRangeDialog
 
 TfrmRangeDialog::TfrmRangeDialog(const app::FormContext &context, const QString &dateCaption,
-                                 const QString &warningCaption)
-    : TfrmComForm(context), m_grid(new QGridLayout), m_warningCaption(warningCaption)
+                                 const QString &warningCaption, const QString &okCaption,
+                                 const QString &cancelCaption)
+    : TfrmComForm(context), m_warningCaption(warningCaption)
 {
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(m_grid);
+    layout->addLayout(rowGrid());
     dtpFrom = new DateEdit(this);
     dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
     dtpFrom->setAccessibleName(dateCaption);
@@ -101,13 +154,9 @@ TfrmRangeDialog::TfrmRangeDialog(const app::FormContext &context, const QString 
     layout->addLayout(dates);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setAccessibleName(btnOk->text());
+    btnOk = button(okCaption, "btnOk");
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAccessibleName(btnCancel->text());
+    btnCancel = button(cancelCaption, "btnCancel");
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
@@ -117,22 +166,41 @@ TfrmRangeDialog::TfrmRangeDialog(const app::FormContext &context, const QString 
     dtpTo->setDate(QDate::currentDate());
 }
 
-void TfrmRangeDialog::addRow(const QString &caption, QWidget *control, QWidget *extra)
+void TfrmRangeDialog::addWarehouseRow()
 {
-    control->setAccessibleName(caption);
-    m_grid->addWidget(captionLabel(caption, this), m_rows, 0);
-    m_grid->addWidget(control, m_rows, 1, 1, extra ? 1 : 2);
-    if (extra)
-        m_grid->addWidget(extra, m_rows, 2);
-    ++m_rows;
+    cbxCk = new QComboBox(this);
+    cbxCk->setObjectName(QStringLiteral("cbxCk"));
+    cbxCk->setMinimumContentsLength(16);
+    addRow(QStringLiteral("仓库"), cbxCk);
 }
 
 void TfrmRangeDialog::showEvent(QShowEvent *event)
 {
     TfrmComForm::showEvent(event);
     setAccessibleName(windowTitle());
+    if (cbxCk) {
+        CKID = 0;
+        fillNames(cbxCk, dataModule(), QStringLiteral("select MC from CK"), QStringLiteral("全部仓库"));
+        cbxCk->setCurrentIndex(0);
+        cbxCk->setFocus();
+    }
 }
 
+bool TfrmRangeDialog::checkWarehouse()
+{
+    if (!cbxCk)
+        return true;
+    const QString name = cbxCk->currentText();
+    if (name.trimmed().isEmpty()) {
+        warn(QStringLiteral("无效的仓库，请重新输入！"), cbxCk);
+        return false;
+    }
+    // "全部仓库" names no warehouse: 0.
+    CKID = dataModule()
+               ? dataModule()->QueryValue(QStringLiteral("select ID from CK where MC = ") + data::QuotedStr(name)).toLongLong()
+               : 0;
+    return true;
+}
 void TfrmRangeDialog::warn(const QString &text, QWidget *focus)
 {
     MessageBox::warning(this, text, m_warningCaption);
@@ -145,6 +213,10 @@ ReportRange TfrmRangeDialog::range() const
     ReportRange r;
     r.from = dtpFrom->date();
     r.to = dtpTo->date();
+    if (cbxCk) {
+        r.warehouseId = CKID;
+        r.warehouseName = cbxCk->currentText();
+    }
     return r;
 }
 
@@ -153,7 +225,7 @@ void TfrmRangeDialog::accept()
     // A date typed and not yet left counts.
     if (!dtpFrom->commitText() || !dtpTo->commitText())
         return;
-    if (!checkEntity())
+    if (!checkWarehouse() || !checkEntity())
         return;
     if (dtpFrom->isBlank() || dtpTo->isBlank()) {
         warn(QStringLiteral("请输入起始日期和终止日期！"), dtpFrom->isBlank() ? dtpFrom : dtpTo);
@@ -184,65 +256,73 @@ const std::vector<EntityRangeConfig> &entityRangeConfigs()
          "无效的供应商，请重新输入！"},
         {"TfrmHpRqd", "货品编号", "品名规格", "计量单位", "select ID, PM, DW from HP where BH = ", "TfrmHpHelp",
          "HpHelp", "无效的货品，请重新输入！"},
+        {"TfrmCkHpRqd", "货品编号", "品名规格", "计量单位", "select ID, PM, DW from HP where BH = ", "TfrmHpHelp",
+         "HpHelp", "无效的货品，请重新输入！", true},
+        {"TfrmSzlbRqd", "编号", "收支类别", "", "select ID, MC from SRZCLB where BH = ", "TfrmSrzclbHelp",
+         "SrzclbHelp", "无效的类别，请重新输入！", false, "确认(&O)", "取消(&C)"},
     };
     return configs;
 }
 
-TfrmEntityRqd::TfrmEntityRqd(const app::FormContext &context, const EntityRangeConfig &config)
-    : TfrmRangeDialog(context, QStringLiteral("查看日期"), QStringLiteral("提示")), m_config(config)
+const EntityRangeConfig &entityRangeConfig(const char *formClass)
 {
-    setObjectName(QStringLiteral("frm") + QString::fromLatin1(config.formClass).mid(4));
-    edtBh = new QLineEdit(this);
+    for (const EntityRangeConfig &c : entityRangeConfigs())
+        if (qstrcmp(c.formClass, formClass) == 0)
+            return c;
+    throw std::logic_error(std::string("no entity range dialog ") + formClass);
+}
+
+EntityCodeBox::EntityCodeBox(TfrmComForm *form, const EntityRangeConfig &config)
+    : QObject(form), m_form(form), m_config(config)
+{
+    edtBh = new QLineEdit(form);
     edtBh->setObjectName(QStringLiteral("edtBh"));
-    btnHelp = new QToolButton(this);
+    btnHelp = new QToolButton(form);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     btnHelp->setText(QStringLiteral("…"));
     btnHelp->setAccessibleName(QStringLiteral("选择"));
     btnHelp->setFocusPolicy(Qt::NoFocus);
-    addRow(QString::fromUtf8(config.codeCaption), edtBh, btnHelp);
-    edtMc = new QLineEdit(this);
+    form->addRow(QString::fromUtf8(config.codeCaption), edtBh, btnHelp);
+    edtMc = new QLineEdit(form);
     edtMc->setObjectName(QStringLiteral("edtMc"));
     edtMc->setReadOnly(true);
-    addRow(QString::fromUtf8(config.nameCaption), edtMc);
+    form->addRow(QString::fromUtf8(config.nameCaption), edtMc);
     if (*config.unitCaption) {
-        edtDw = new QLineEdit(this);
+        edtDw = new QLineEdit(form);
         edtDw->setObjectName(QStringLiteral("edtDw"));
         edtDw->setReadOnly(true);
-        addRow(QString::fromUtf8(config.unitCaption), edtDw);
+        form->addRow(QString::fromUtf8(config.unitCaption), edtDw);
     }
-    watch(edtBh);
-    watch(edtMc);
     edtBh->installEventFilter(this);
-    connect(btnHelp, &QToolButton::clicked, this, &TfrmEntityRqd::openLookup);
+    connect(btnHelp, &QToolButton::clicked, this, &EntityCodeBox::openLookup);
 }
 
-void TfrmEntityRqd::showEvent(QShowEvent *event)
+void EntityCodeBox::start()
 {
-    TfrmRangeDialog::showEvent(event);
     ID = 0;
     edtBh->setFocus();
 }
 
-bool TfrmEntityRqd::eventFilter(QObject *watched, QEvent *event)
+bool EntityCodeBox::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the code box resolves it, unless the user is going to 取消.
+    // Leaving the code box resolves it, unless the user is going to cancel.
     if (watched == edtBh && event->type() == QEvent::FocusOut && !m_inLookup) {
         QWidget *next = QApplication::focusWidget();
-        if (next != btnCancel && isVisible() && !edtBh->text().trimmed().isEmpty() && edtBh->isModified()) {
+        if (next != m_cancel && m_form->isVisible() && !edtBh->text().trimmed().isEmpty() && edtBh->isModified()) {
             edtBh->setModified(false);
             resolveCode();
         }
     }
-    return TfrmRangeDialog::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
-void TfrmEntityRqd::resolveCode(bool openLookupOnMiss)
+void EntityCodeBox::resolveCode(bool openLookupOnMiss)
 {
     ID = 0;
     edtMc->clear();
     if (edtDw)
         edtDw->clear();
-    data::TData *data = dataModule();
+    data::TData *data = m_form->dataModule();
     if (!data)
         return;
     data::DataSet &ds = data->AcquireScratchDataSet();
@@ -261,13 +341,14 @@ void TfrmEntityRqd::resolveCode(bool openLookupOnMiss)
         openLookup();
 }
 
-void TfrmEntityRqd::openLookup()
+void EntityCodeBox::openLookup()
 {
-    if (m_inLookup || !dataModule())
+    if (m_inLookup || !m_form->dataModule())
         return;
     app::FormContext c;
-    c.parent = this;
-    c.data = dataModule();
+    c.parent = m_form;
+    c.data = m_form->dataModule();
+    c.dataFolder = m_form->dataFolder();
     std::unique_ptr<QWidget> created(app::FormRegistry::instance().create(QString::fromLatin1(m_config.lookupForm), c));
     auto *help = qobject_cast<masters::TfrmComHelp *>(created.get());
     if (!help)
@@ -284,12 +365,7 @@ void TfrmEntityRqd::openLookup()
     edtBh->setFocus();
 }
 
-void TfrmEntityRqd::editDoubleClicked(QLineEdit *)
-{
-    openLookup();
-}
-
-bool TfrmEntityRqd::checkEntity()
+bool EntityCodeBox::check(const std::function<void(const QString &, QWidget *)> &warn)
 {
     if (edtBh->isModified() && !edtBh->text().trimmed().isEmpty()) {
         edtBh->setModified(false);
@@ -302,10 +378,42 @@ bool TfrmEntityRqd::checkEntity()
     return true;
 }
 
+TfrmEntityRqd::TfrmEntityRqd(const app::FormContext &context, const EntityRangeConfig &config)
+    : TfrmRangeDialog(context, QStringLiteral("查看日期"), QStringLiteral("提示"), QString::fromUtf8(config.okCaption),
+                      QString::fromUtf8(config.cancelCaption))
+{
+    setObjectName(QStringLiteral("frm") + QString::fromLatin1(config.formClass).mid(4));
+    if (config.warehouse)
+        addWarehouseRow();
+    entity = new EntityCodeBox(this, config);
+    entity->setCancelButton(btnCancel);
+    edtBh = entity->edtBh;
+    edtMc = entity->edtMc;
+    edtDw = entity->edtDw;
+    watch(edtBh);
+    watch(edtMc);
+}
+
+void TfrmEntityRqd::showEvent(QShowEvent *event)
+{
+    TfrmRangeDialog::showEvent(event);
+    entity->start();
+}
+
+void TfrmEntityRqd::editDoubleClicked(QLineEdit *)
+{
+    entity->openLookup();
+}
+
+bool TfrmEntityRqd::checkEntity()
+{
+    return entity->check([this](const QString &text, QWidget *focus) { warn(text, focus); });
+}
+
 ReportRange TfrmEntityRqd::range() const
 {
     ReportRange r = TfrmRangeDialog::range();
-    r.id = ID;
+    r.id = entity->ID;
     return r;
 }
 
@@ -338,17 +446,7 @@ TfrmNameRqd::TfrmNameRqd(const app::FormContext &context, const NameRangeConfig 
 void TfrmNameRqd::showEvent(QShowEvent *event)
 {
     TfrmRangeDialog::showEvent(event);
-    cbxName->clear();
-    if (data::TData *data = dataModule()) {
-        data::DataSet &ds = data->AcquireScratchDataSet();
-        ds.close();
-        ds.setCommandText(QString::fromLatin1(m_config.listQuery));
-        ds.open();
-        ds.fetchAll();
-        for (int row = 0; row < ds.recordCount(); ++row)
-            cbxName->addItem(ds.valueAt(row, *ds.field(0)).toString());
-        ds.close();
-    }
+    fillNames(cbxName, dataModule(), QString::fromLatin1(m_config.listQuery));
     if (m_config.editable) {
         cbxName->addItem(QStringLiteral("其他"));
         cbxName->setCurrentIndex(-1);
@@ -417,13 +515,9 @@ TfrmNdsz::TfrmNdsz(const app::FormContext &context) : TfrmComForm(context)
     layout->addLayout(row);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setAccessibleName(ok->text());
+    QPushButton *ok = button(QStringLiteral("确定"), "btnOk");
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAccessibleName(cancel->text());
+    QPushButton *cancel = button(QStringLiteral("取消"), "btnCancel");
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);

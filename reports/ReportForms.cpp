@@ -127,6 +127,8 @@ void TfrmBbSummary::aMxExecute()
     }
     detail->Range = r;
     detail->exec();
+    // The keyboard comes back here even where no window manager hands it back.
+    window()->activateWindow();
 }
 
 // --- detail

@@ -2,6 +2,7 @@
 // centre with the shell's form registry.
 
 #include "app/FormRegistry.h"
+#include "reports/AgeingDialogs.h"
 #include "reports/RangeDialogs.h"
 #include "reports/ReportForms.h"
 #include "reports/TfrmBbzx.h"
@@ -17,6 +18,16 @@ JXC_REGISTER_FORMS(reports)
     for (const EntityRangeConfig &config : entityRangeConfigs())
         registry.add<TfrmComForm>(QString::fromLatin1(config.formClass),
                                   [&config](const FormContext &c) { return new TfrmEntityRqd(c, config); });
+    registry.add<TfrmComForm>(QStringLiteral("TfrmCkRqd"), [](const FormContext &c) {
+        auto *d = new TfrmRangeDialog(c, QStringLiteral("查看日期"), QStringLiteral("提示"));
+        d->setObjectName(QStringLiteral("frmCkRqd"));
+        d->addWarehouseRow();
+        return d;
+    });
+    for (const AgeingDialogConfig &config : ageingDialogConfigs())
+        registry.add<TfrmComForm>(QString::fromLatin1(config.formClass),
+                                  [&config](const FormContext &c) { return new TfrmZlfxSz(c, config); });
+    registry.add<TfrmComForm>(QStringLiteral("TfrmJdqSz"), [](const FormContext &c) { return new TfrmJdqSz(c); });
     for (const NameRangeConfig &config : nameRangeConfigs())
         registry.add<TfrmComForm>(QString::fromLatin1(config.formClass),
                                   [&config](const FormContext &c) { return new TfrmNameRqd(c, config); });

@@ -356,6 +356,8 @@ void TfrmComMx::aDjExecute()
         return;
     documents::ViewDocument(*m_data, this, MainDataSet->fieldByName(QStringLiteral("LX")).asString(),
                             MainDataSet->fieldByName(QStringLiteral("ZBID")).value());
+    // The keyboard comes back to the detail even where no window manager hands it back.
+    activateWindow();
 }
 
 // --- search

@@ -16,6 +16,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace jxc {
 
 DBChart::DBChart(QWidget *parent) : QWidget(parent), m_chart(new QChart), m_view(new QChartView(m_chart, this))
@@ -65,6 +67,11 @@ void DBChart::setTitle(const QString &title)
     setAccessibleName(title);
 }
 
+namespace {
+// Slices below this share of the whole get no mark.
+constexpr double kSmallestMarkedShare = 0.005;
+} // namespace
+
 void DBChart::rebuild()
 {
     m_chart->removeAllSeries();
@@ -84,21 +91,32 @@ void DBChart::rebuild()
         const data::Field *value = ds->findField(m_config.series.first().valueField);
         if (!value)
             return;
-        auto *pie = new QPieSeries;
+        // Slices are made whole and added at once: one layout, not one per slice.
+        QList<double> values;
+        double total = 0;
+        for (int row = 0; row < rows; ++row) {
+            values << ds->valueAt(row, *value).toDouble();
+            total += values.last();
+        }
+        QList<QPieSlice *> slices;
         for (int row = 0; row < rows; ++row) {
             const QString text = ds->valueAt(row, *label).toString();
-            const double v = ds->valueAt(row, *value).toDouble();
-            QPieSlice *slice = pie->append(text, v);
-            m_labels << text + QLatin1Char(' ') + number(v);
-            Q_UNUSED(slice);
+            const double v = values[row];
+            const double share = total != 0 ? v / total : 0;
+            auto *slice = new QPieSlice(m_config.marksInPercent ? QString::number(share * 100, 'f', 1) + QLatin1Char('%')
+                                                                : number(v),
+                                        v);
+            // Marks of slivers would only cover each other.
+            slice->setLabelVisible(std::abs(share) >= kSmallestMarkedShare);
+            slices << slice;
+            // With marks in percent the legend names the slice only: a pie may chart a
+            // doubled column (JEC = JEA + JEB) whose raw value no grid shows.
+            m_labels << (m_config.marksInPercent ? text : text + QLatin1Char(' ') + number(v));
         }
-        for (QPieSlice *slice : pie->slices()) {
-            slice->setLabelVisible(true);
-            slice->setLabel(m_config.marksInPercent ? QString::number(slice->percentage() * 100, 'f', 1) + QLatin1Char('%')
-                                                  : number(slice->value()));
-        }
+        auto *pie = new QPieSeries;
+        pie->append(slices);
         m_chart->addSeries(pie);
-        // The legend shows each label with its value.
+        // The legend shows each label (with its value when the marks show none).
         const auto markers = m_chart->legend()->markers(pie);
         for (int i = 0; i < markers.size() && i < m_labels.size(); ++i)
             markers[i]->setLabel(m_labels[i]);

@@ -38,7 +38,9 @@ void TestReportExport::init()
     const reports::DetailConfig *config = reports::detailConfig(QStringLiteral("TfrmBbKhXsMx"));
     QVERIFY(config);
     detail = std::make_unique<reports::TfrmBbDetail>(f->context(), *config);
-    detail->Range = {1, QString(), false, QDate(2026, 12, 1), QDate(2026, 12, 31)};
+    detail->Range.id = 1;
+    detail->Range.from = QDate(2026, 12, 1);
+    detail->Range.to = QDate(2026, 12, 31);
     QVERIFY(test::showActive(detail.get()));
     // The user hid 单号.
     GridColumns columns = detail->DBGrid1->columns();

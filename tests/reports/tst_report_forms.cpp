@@ -4,19 +4,25 @@
 #include "ReportsFixture.h"
 
 #include "masters/TfrmComHelp.h"
+#include "reports/AgeingDialogs.h"
 #include "reports/RangeDialogs.h"
 #include "reports/ReportForms.h"
 #include "reports/TfrmBbzx.h"
 #include "widgets/DBChart.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DateEdit.h"
+#include "widgets/IniFile.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace jxc;
@@ -70,6 +76,12 @@ private Q_SLOTS:
     void customerDialog();
     void salespersonDialog_data();
     void salespersonDialog();
+    void warehouseDialog_data();
+    void warehouseDialog();
+    void ageingDialog_data();
+    void ageingDialog();
+    void dueDateDialog_data();
+    void dueDateDialog();
     void summaryAndDrillDown();
     void emptyReport();
     void titles_data();
@@ -109,28 +121,41 @@ void TestReportForms::dateDialog()
 
 void TestReportForms::customerDialog_data()
 {
+    QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<qint64>("id");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("known code") << "K002" << true << qint64(2) << "乙's公司" << "";
-    QTest::newRow("empty code") << "" << false << qint64(0) << "" << "无效的客户，请重新输入！";
-    QTest::newRow("unknown code with a quote, lookup cancelled") << "K'9" << true << qint64(0) << "" << "";
+    QTest::newRow("known code") << "TfrmKhRqd" << "K002" << true << qint64(2) << "乙's公司" << "";
+    QTest::newRow("empty code") << "TfrmKhRqd" << "" << false << qint64(0) << "" << "无效的客户，请重新输入！";
+    QTest::newRow("unknown code with a quote, lookup cancelled")
+        << "TfrmKhRqd" << "K'9" << true << qint64(0) << "" << "";
+    QTest::newRow("category by code") << "TfrmSzlbRqd" << "02" << true << qint64(2) << "房租" << "";
+    QTest::newRow("category, empty code") << "TfrmSzlbRqd" << "" << false << qint64(0) << ""
+                                          << "无效的类别，请重新输入！";
+    QTest::newRow("goods in all warehouses") << "TfrmCkHpRqd" << "6902" << true << qint64(2) << "螺母" << "";
+    QTest::newRow("warehouse, empty goods code") << "TfrmCkHpRqd" << "" << false << qint64(0) << ""
+                                                 << "无效的货品，请重新输入！";
 }
 
 void TestReportForms::customerDialog()
 {
+    QFETCH(QString, dialog);
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     QFETCH(qint64, id);
     QFETCH(QString, name);
     QFETCH(QString, message);
-    std::unique_ptr<QWidget> w(app::FormRegistry::instance().create(QStringLiteral("TfrmKhRqd"), f->context()));
+    f->exec("insert into SRZCLB (ID, BH, MC, SRL) values (1, '01', '利息', 1)");
+    f->exec("insert into SRZCLB (ID, BH, MC, SRL) values (2, '02', '房租', 0)");
+    std::unique_ptr<QWidget> w(app::FormRegistry::instance().create(dialog, f->context()));
     auto *d = qobject_cast<TfrmEntityRqd *>(w.get());
     QVERIFY(d);
     QVERIFY(test::showActive(d));
     QCOMPARE(QApplication::focusWidget(), d->edtBh);
+    if (d->cbxCk)
+        QCOMPARE(d->cbxCk->currentText(), QStringLiteral("全部仓库"));
     bool lookupOpened = false;
     test::whenModal<masters::TfrmComHelp>([&](masters::TfrmComHelp *help) {
         lookupOpened = true;
@@ -202,7 +227,7 @@ void TestReportForms::summaryAndDrillDown()
     summary->action("aFxt")->trigger();
     QVERIFY(summary->isChartShown());
     QCOMPARE(summary->DBChart1->pointCount(), 2);
-    QVERIFY(summary->DBChart1->labels().at(0).startsWith(QStringLiteral("甲公司")));
+    QCOMPARE(summary->DBChart1->labels().at(0), QStringLiteral("甲公司")); // percent marks: no doubled JEC beside it
     summary->action("aFxt")->trigger();
     QVERIFY(!summary->isChartShown());
 
@@ -331,6 +356,9 @@ void TestReportForms::centre()
     QCOMPARE(centre.cbxType->itemText(0), QStringLiteral("销售报表"));
     QCOMPARE(centre.lstReport->count(), 2);
     QCOMPARE(centre.currentReport(), hz);
+    // 客户销售汇总表 carries its sample picture.
+    QVERIFY(centre.shownSample() && !centre.shownSample()->pixmap().isNull());
+    QVERIFY(!centre.pnlNoSample->isVisible());
     // Enter opens the selected report as its menu item would.
     int opened = 0;
     connect(mx, &QAction::triggered, this, [&] { ++opened; });
@@ -344,6 +372,173 @@ void TestReportForms::centre()
     QCOMPARE(centre.lstReport->count(), 0);
     QVERIFY(centre.pnlNoSample->isVisible());
     QVERIFY(!centre.shownSample());
+}
+
+
+void TestReportForms::warehouseDialog_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<qint64>("warehouseId");
+    QTest::addColumn<qint64>("goodsId");
+    QTest::newRow("all warehouses") << "TfrmCkRqd" << "全部仓库" << "" << qint64(0) << qint64(0);
+    QTest::newRow("second warehouse") << "TfrmCkRqd" << "二号仓" << "" << qint64(2) << qint64(0);
+    QTest::newRow("name with a quote") << "TfrmCkRqd" << "O'Brien仓" << "" << qint64(3) << qint64(0);
+    QTest::newRow("warehouse and goods") << "TfrmCkHpRqd" << "主仓库" << "6901" << qint64(1) << qint64(1);
+}
+
+void TestReportForms::warehouseDialog()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, warehouse);
+    QFETCH(QString, code);
+    QFETCH(qint64, warehouseId);
+    QFETCH(qint64, goodsId);
+    f->exec("insert into CK (ID, XH, MC) values (3, 3, 'O''Brien仓')");
+    std::unique_ptr<QWidget> w(app::FormRegistry::instance().create(dialog, f->context()));
+    auto *d = qobject_cast<TfrmRangeDialog *>(w.get());
+    QVERIFY(d && d->cbxCk);
+    QVERIFY(test::showActive(d));
+    QCOMPARE(d->cbxCk->count(), 4);
+    QCOMPARE(d->cbxCk->itemText(0), QStringLiteral("全部仓库"));
+    // Choose from the list by keys, as a user would.
+    d->cbxCk->setFocus();
+    while (d->cbxCk->currentText() != warehouse && d->cbxCk->currentIndex() < d->cbxCk->count() - 1)
+        QTest::keyClick(d->cbxCk, Qt::Key_Down);
+    QCOMPARE(d->cbxCk->currentText(), warehouse);
+    if (auto *e = qobject_cast<TfrmEntityRqd *>(d)) {
+        test::typeInto(e->edtBh, code);
+        QTest::keyClick(e->edtBh, Qt::Key_Return);
+        QCOMPARE(e->edtDw->text(), QStringLiteral("个"));
+    }
+    QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    QVERIFY(f->shown.isEmpty());
+    const ReportRange r = d->range();
+    QCOMPARE(r.warehouseId, warehouseId);
+    QCOMPARE(r.warehouseName, warehouse);
+    QCOMPARE(r.id, goodsId);
+}
+
+void TestReportForms::ageingDialog_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("stored"); // TS1 … TS7 in the bucket file, "" for no file
+    QTest::addColumn<int>("box");        // the day box typed into (1-based), 0 for none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("initialise");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("titles"); // BT1, BT2 and BT8 when the dialog is left
+    QTest::addColumn<QString>("limits"); // E1 … E7 handed on and written
+    const QString defaults = QStringLiteral("30,60,90,180,270,365,730");
+    QTest::newRow("defaults without a file")
+        << "TfrmZlfxSz" << "" << 0 << "" << false << "" << "" << "1至30天|31至60天|730天以上" << defaults;
+    QTest::newRow("limits from the file") << "TfrmZlfxSz" << "10,20,40,80,160,320,640" << 0 << "" << false << ""
+                                          << "" << "1至10天|11至20天|640天以上" << "10,20,40,80,160,320,640";
+    QTest::newRow("typed limit, letters dropped") << "TfrmZlfxSz" << "" << 1 << "1x5" << false << "" << ""
+                                                  << "1至15天|16至60天|730天以上" << "15,60,90,180,270,365,730";
+    QTest::newRow("limit not above the one before")
+        << "TfrmZlfxSz" << "" << 3 << "60" << false << "" << "此次输入的天数不能小于或等于上条记录输入的天数!"
+        << "1至30天|31至60天|730天以上" << "";
+    QTest::newRow("empty first limit") << "TfrmZlfxSz" << "" << 1 << "" << false << ""
+                                       << "此次输入的天数不能小于或等于上条记录输入的天数!"
+                                       << "1至30天|31至60天|730天以上" << "";
+    QTest::newRow("初始化 brings the defaults back") << "TfrmZlfxSz" << "10,20,40,80,160,320,640" << 0 << ""
+                                                  << true << "" << "" << "1至30天|31至60天|730天以上" << defaults;
+    QTest::newRow("customer by code") << "TfrmZlfxKhSz" << "" << 0 << "" << false << "K003" << ""
+                                      << "1至30天|31至60天|730天以上" << defaults;
+    QTest::newRow("customer, empty code") << "TfrmZlfxKhSz" << "" << 0 << "" << false << "" << "无效的客户，请重新输入！"
+                                          << "1至30天|31至60天|730天以上" << "";
+}
+
+void TestReportForms::ageingDialog()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, stored);
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, initialise);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QFETCH(QString, titles);
+    QFETCH(QString, limits);
+    const QString file = f->folder.filePath(QStringLiteral("System/ZLFXSZ_YSK.ini"));
+    if (!stored.isEmpty()) {
+        QDir().mkpath(f->folder.filePath(QStringLiteral("System")));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const QStringList values = stored.split(QLatin1Char(','));
+        out.write("[TS]\r\n");
+        for (int k = 0; k < values.size(); ++k)
+            out.write(QStringLiteral("TS%1=%2\r\n").arg(k + 1).arg(values[k]).toUtf8());
+    }
+    std::unique_ptr<QWidget> w(app::FormRegistry::instance().create(dialog, f->context()));
+    auto *d = qobject_cast<TfrmZlfxSz *>(w.get());
+    QVERIFY(d);
+    d->setProperty("key", QStringLiteral("ZLFXSZ_YSK")); // as the command does
+    QVERIFY(test::showActive(d));
+    QCOMPARE(d->dtpJzrq->date(), QDate::currentDate());
+    if (d->entity) {
+        QCOMPARE(QApplication::focusWidget(), d->entity->edtBh);
+        test::typeInto(d->entity->edtBh, code);
+    }
+    if (box > 0) {
+        test::typeInto(d->TS[box - 1], typed);
+        if (typed.isEmpty())
+            QTest::keyClick(d->TS[box - 1], Qt::Key_Backspace);
+        QTest::keyClick(d->TS[box - 1], Qt::Key_Tab);
+    }
+    if (initialise)
+        QTest::mouseClick(d->btnIni, Qt::LeftButton);
+    QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    QCOMPARE(d->BT[0]->text() + "|" + d->BT[1]->text() + "|" + d->BT[7]->text(), titles);
+    QCOMPARE(d->result() == QDialog::Accepted, message.isEmpty());
+    QCOMPARE(f->texts().value(0), message);
+    if (!message.isEmpty()) {
+        QVERIFY(QApplication::focusWidget() == d->TS[qMax(box, 1) - 1] || d->entity);
+        QCOMPARE(QFileInfo::exists(file), !stored.isEmpty());
+        return;
+    }
+    const ReportRange r = d->range();
+    QStringList handed, written;
+    const IniFile ini(file);
+    for (int k = 1; k <= 7; ++k) {
+        handed << QString::number(r.limits[k]);
+        written << ini.readString(QStringLiteral("TS"), QStringLiteral("TS%1").arg(k));
+    }
+    QCOMPARE(r.limits[0], 0);
+    QCOMPARE(handed.join(','), limits);
+    QCOMPARE(written.join(','), limits);
+    QCOMPARE(r.to, QDate::currentDate());
+    QCOMPARE(r.id, d->entity ? qint64(3) : qint64(0));
+}
+
+void TestReportForms::dueDateDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("days");
+    QTest::newRow("default") << "" << 30;
+    QTest::newRow("typed") << "7" << 7;
+}
+
+void TestReportForms::dueDateDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, days);
+    std::unique_ptr<QWidget> w(app::FormRegistry::instance().create(QStringLiteral("TfrmJdqSz"), f->context()));
+    auto *d = qobject_cast<TfrmJdqSz *>(w.get());
+    QVERIFY(d);
+    QVERIFY(test::showActive(d));
+    if (!typed.isEmpty()) {
+        d->TS1->setFocus();
+        d->TS1->selectAll();
+        QTest::keyClicks(d->TS1, typed);
+    }
+    QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    QCOMPARE(d->range().days, days);
 }
 
 QTEST_MAIN(TestReportForms)
