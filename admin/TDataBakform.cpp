@@ -24,9 +24,7 @@ QString productCaption()
     return QStringLiteral("JXC 进销存管理系统");
 }
 
-namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+QPushButton *dialogButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -34,7 +32,15 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
-} // namespace
+QProgressBar *copyProgress(QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("ProgressBar1"));
+    bar->setAccessibleName(QStringLiteral("进度"));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    return bar;
+}
 
 TDataBakform::TDataBakform(data::TData *data, const QString &dataFolder, QWidget *parent)
     : QDialog(parent), m_data(data)
@@ -47,14 +53,10 @@ TDataBakform::TDataBakform(data::TData *data, const QString &dataFolder, QWidget
     edtPath->setAccessibleName(QStringLiteral("备份路径："));
     edtPath->setReadOnly(true);
     edtPath->setMinimumWidth(360);
-    btnBrowse = button(this, "btnBrowse", QStringLiteral("浏览"));
-    btnStart = button(this, "btnStart", QStringLiteral("开始备份"));
-    btnExit = button(this, "btnExit", QStringLiteral("退出备份"));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setAccessibleName(QStringLiteral("进度"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
+    btnBrowse = dialogButton(this, "btnBrowse", QStringLiteral("浏览"));
+    btnStart = dialogButton(this, "btnStart", QStringLiteral("开始备份"));
+    btnExit = dialogButton(this, "btnExit", QStringLiteral("退出备份"));
+    ProgressBar1 = copyProgress(this);
 
     auto *path = new QHBoxLayout;
     path->addWidget(new QLabel(QStringLiteral("备份路径："), this));

@@ -20,6 +20,10 @@ namespace jxc::admin {
 
 // The caption of the backup and restore messages.
 QString productCaption();
+// A push button of the backup and restore dialogs, named for tests and screen readers.
+QPushButton *dialogButton(QWidget *parent, const char *name, const QString &caption);
+// Their progress bar, in percent of the bytes copied.
+QProgressBar *copyProgress(QWidget *parent);
 
 class TDataBakform : public QDialog {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "app/ErrorTranslation.h"
 
+#include "server/api/AdminCalls.h"
 #include "widgets/ErrorHandler.h"
 
 #include <QRegularExpression>
@@ -60,6 +61,8 @@ void installErrorTranslation()
 {
     // The handler itself keeps the data layer's silent abort silent.
     ErrorHandler::setTranslator(&translateErrorMessage);
+    // Every call of a session the restore has ended fails alike: the first one ends the program.
+    ErrorHandler::setEndingTest([](const QString &message) { return message == endedByRestoreMessage(); });
 }
 
 } // namespace jxc::app

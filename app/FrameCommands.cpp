@@ -100,6 +100,7 @@ void TfrmComMain::changeOperator()
         BusyCursor busy;
         SetMenuEnabled();
         MenuPopedom();
+        operatorChanged();
         if (QMdiSubWindow *guide = openMdiForm(QStringLiteral("frmGuide"))) guide->close();
         if (FormRegistry::instance().contains(QStringLiteral("TfrmGuide"))) {
             Command guide;

@@ -85,6 +85,8 @@ protected:
     virtual std::vector<MenuItemDef> menuDefinition() const;
     // Runs when the window is first shown.
     virtual void firstShow();
+    // After a new operator has logged in (the change of operator): his settings.
+    virtual void operatorChanged() {}
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -18,6 +18,7 @@ public:
 protected:
     std::vector<MenuItemDef> menuDefinition() const override;
     void firstShow() override;
+    void operatorChanged() override;
 };
 
 } // namespace jxc::app

@@ -112,6 +112,10 @@ std::vector<FormWrites> build()
     out.push_back({"frmSetSort", "", {{"AppSort", "", "", ""}}});
     out.push_back({"frmSetDate", "", {{"AppDate", "", "", ""}}});
     out.push_back({"frmSelect", "", {{"AppSelect", "", "", ""}}});
+    // Every user keeps his own settings; those of the whole system (uID 0) go through
+    // 系统设置 (the row check in server/net/Rights.cpp tells the two apart).
+    out.push_back({"frmUserOption", "", {{"AppOption", "", "", ""}}});
+    out.push_back({"frmSysOption", "mnuOption", {{"AppOption", "", "", ""}}});
     return out;
 }
 

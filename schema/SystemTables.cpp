@@ -70,6 +70,13 @@ void addSystemTables(std::vector<Table> &out)
                    {},
                    {index({"RQ"})}});
 
+    // Settings: one row per user (uID) and name; uID 0 holds those of the whole system.
+    out.push_back({"AppOption",
+                   "设置",
+                   {integer("uID"), text("oName", 30), text("oValue", 250)},
+                   {"uID", "oName"},
+                   {}});
+
     // Shared by all users.
     out.push_back({"AppSelect",
                    "录入备选值",

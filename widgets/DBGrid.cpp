@@ -8,7 +8,9 @@
 #include "widgets/GridDelegate.h"
 #include "widgets/GridModel.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPalette>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -34,6 +36,32 @@ QString keyText(const QVariant &v)
 }
 } // namespace
 
+namespace {
+
+struct UserLook {
+    std::optional<QFont> font;
+    QColor background;
+};
+
+UserLook &userLook()
+{
+    static UserLook look;
+    return look;
+}
+
+void applyUserLook(DBGrid &grid)
+{
+    const UserLook &look = userLook();
+    grid.setFont(look.font.value_or(QFont())); // an empty font: the parent's again
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Base, look.background.isValid() ? look.background
+                                                              : QApplication::palette(&grid).color(QPalette::Base));
+    grid.setPalette(palette);
+    grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
+}
+
+} // namespace
+
 DBGrid::DBGrid(QWidget *parent)
     : QTableView(parent), m_model(new GridModel(this)), m_delegate(new GridDelegate(this))
 {
@@ -44,8 +72,8 @@ DBGrid::DBGrid(QWidget *parent)
                     | QAbstractItemView::SelectedClicked);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setTabKeyNavigation(false);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(12);
+    applyUserLook(*this);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -58,6 +86,14 @@ DBGrid::DBGrid(QWidget *parent)
 }
 
 DBGrid::~DBGrid() = default;
+
+void DBGrid::setUserLook(std::optional<QFont> font, QColor background)
+{
+    userLook() = {std::move(font), background};
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *grid = qobject_cast<DBGrid *>(w))
+            applyUserLook(*grid);
+}
 
 data::DataSet *DBGrid::dataSet() const
 {

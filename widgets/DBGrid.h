@@ -17,6 +17,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 
 namespace jxc {
@@ -46,6 +47,11 @@ public:
 
     explicit DBGrid(QWidget *parent = nullptr);
     ~DBGrid() override;
+
+    // The user's grid font and background (none / invalid: the standard ones): taken
+    // by every grid, those open now at once. Colours of columns and of the forms'
+    // hooks still paint over the background; the columns are not touched.
+    static void setUserLook(std::optional<QFont> font, QColor background);
 
     void setDataSource(data::DataSource *source);
     data::DataSource *dataSource() const { return m_source; }

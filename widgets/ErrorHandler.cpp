@@ -21,6 +21,17 @@ ErrorHandler::SilentTest &silentTest()
     return t;
 }
 
+ErrorHandler::EndingTest &endingTest()
+{
+    static ErrorHandler::EndingTest t;
+    return t;
+}
+std::function<void()> &programEnd()
+{
+    static std::function<void()> end;
+    return end;
+}
+
 bool isAbort(std::exception_ptr error)
 {
     try {
@@ -56,6 +67,24 @@ void ErrorHandler::setSilentTest(SilentTest t)
     silentTest() = std::move(t);
 }
 
+void ErrorHandler::setEndingTest(EndingTest t)
+{
+    endingTest() = std::move(t);
+}
+
+void ErrorHandler::setProgramEnd(std::function<void()> end)
+{
+    programEnd() = std::move(end);
+}
+
+void ErrorHandler::endProgram()
+{
+    if (programEnd())
+        programEnd()();
+    else
+        QCoreApplication::exit(0);
+}
+
 QString ErrorHandler::messageFor(std::exception_ptr error)
 {
     if (!error)
@@ -73,6 +102,8 @@ void ErrorHandler::handle(std::exception_ptr error) noexcept
         if (message.isEmpty())
             return;
         MessageBox::show(QApplication::activeWindow(), {caption(), message, MessageBox::Warning, MessageBox::Ok});
+        if (endingTest() && endingTest()(message))
+            endProgram();
     } catch (...) {
         // Nothing sensible is left to do when reporting itself fails.
     }

@@ -21,6 +21,15 @@ public:
     // (the data layer's Abort always does).
     static void setSilentTest(SilentTest test);
 
+    // Recognises the errors after which the program cannot go on (the database was
+    // restored under it): handle() shows them and then ends the program.
+    using EndingTest = std::function<bool(const QString &message)>;
+    static void setEndingTest(EndingTest test);
+    // Ends the program without the exit question, log-out row or backup: by default
+    // every event loop is left; tests put a recorder in its place.
+    static void setProgramEnd(std::function<void()> end);
+    static void endProgram();
+
     // Reports the error (never throws).
     static void handle(std::exception_ptr error) noexcept;
 

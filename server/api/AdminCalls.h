@@ -21,7 +21,25 @@ public:
     // are ServiceError::Refused and change nothing.
     virtual void changeOwnPassword(const QString &oldPassword, const QString &newPassword,
                                    const QString &confirmation) = 0;
+
+    // Restoring the database from a backup file, for SYS and the holders of
+    // mnuRestore. The file travels in pieces of at most kRestorePieceBytes after
+    // beginRestore(); finishRestore() checks it and only then puts its contents in
+    // place of the live database, in one step. Afterwards every session, the
+    // caller's too, is ended (kEndedByRestore). A file that fails the check changes
+    // nothing and ends no session.
+    static constexpr qint64 kRestorePieceBytes = 1 << 20;
+    virtual QString databaseFile() = 0; // the server's database file ("还原到：")
+    virtual void beginRestore() = 0;
+    virtual void sendRestorePiece(const QByteArray &piece) = 0;
+    virtual void finishRestore() = 0;
 };
+
+// What every call of a session ended by a restore answers (ServiceError::NotLoggedIn).
+inline QString endedByRestoreMessage()
+{
+    return QStringLiteral("数据库已被还原，请重新登录本软件！");
+}
 
 inline AdminCalls *adminCalls(Service &service)
 {

@@ -24,6 +24,14 @@ int number(const QCborMap &m, const char *key)
     return intOf(m.value(QLatin1String(key)));
 }
 
+AdminCalls &admin(Service &s)
+{
+    AdminCalls *calls = adminCalls(s);
+    if (!calls)
+        throw ServiceError(QStringLiteral("Unknown request"));
+    return *calls;
+}
+
 ServerObject object(const QCborMap &m)
 {
     return number(m, "object") == int(ServerObject::DatasBb) ? ServerObject::DatasBb : ServerObject::Datas;
@@ -66,10 +74,7 @@ const QHash<QString, Handler> &handlers()
              QStringList commands;
              for (const QCborValue &c : m.value(QLatin1String("commands")).toArray())
                  commands << c.toString();
-             AdminCalls *calls = adminCalls(s);
-             if (!calls)
-                 throw ServiceError(QStringLiteral("Unknown request"));
-             return QCborValue(calls->executeAll(object(m), text(m, "provider"), commands));
+             return QCborValue(admin(s).executeAll(object(m), text(m, "provider"), commands));
          }},
         {op::applyUpdates, [](Service &s, const QCborMap &m) {
              return fromApplyResult(s.applyUpdates(object(m), toChangeLogs(m.value(QLatin1String("logs"))),
@@ -83,6 +88,19 @@ const QHash<QString, Handler> &handlers()
              return fromDifferences(s.checkPostings(m.value(QLatin1String("repair")).toBool()));
          }},
         {op::backupSnapshot, [](Service &s, const QCborMap &) { return QCborValue(s.backupSnapshot()); }},
+        {op::databaseFile, [](Service &s, const QCborMap &) { return QCborValue(admin(s).databaseFile()); }},
+        {op::beginRestore, [](Service &s, const QCborMap &) {
+             admin(s).beginRestore();
+             return QCborValue();
+         }},
+        {op::restorePiece, [](Service &s, const QCborMap &m) {
+             admin(s).sendRestorePiece(m.value(QLatin1String("piece")).toByteArray());
+             return QCborValue();
+         }},
+        {op::finishRestore, [](Service &s, const QCborMap &) {
+             admin(s).finishRestore();
+             return QCborValue();
+         }},
     };
     return table;
 }

@@ -23,6 +23,10 @@ inline const QString applyUpdates = QStringLiteral("applyUpdates");
 inline const QString setFilter = QStringLiteral("setFilter");
 inline const QString checkPostings = QStringLiteral("checkPostings");
 inline const QString backupSnapshot = QStringLiteral("backupSnapshot");
+inline const QString databaseFile = QStringLiteral("databaseFile");
+inline const QString beginRestore = QStringLiteral("beginRestore");
+inline const QString restorePiece = QStringLiteral("restorePiece");
+inline const QString finishRestore = QStringLiteral("finishRestore");
 } // namespace op
 
 // True when the message has the shape of a request (a map with a text "op").

@@ -206,4 +206,24 @@ QByteArray RemoteService::backupSnapshot()
     return call(request(op::backupSnapshot, {})).toByteArray();
 }
 
+QString RemoteService::databaseFile()
+{
+    return call(request(op::databaseFile, {})).toString();
+}
+
+void RemoteService::beginRestore()
+{
+    call(request(op::beginRestore, {}));
+}
+
+void RemoteService::sendRestorePiece(const QByteArray &piece)
+{
+    call(request(op::restorePiece, {{"piece", piece}}));
+}
+
+void RemoteService::finishRestore()
+{
+    call(request(op::finishRestore, {}));
+}
+
 } // namespace jxc

@@ -52,6 +52,11 @@ public:
     QList<CheckDifference> checkPostings(bool repair) override;
     QByteArray backupSnapshot() override;
 
+    QString databaseFile() override;
+    void beginRestore() override;
+    void sendRestorePiece(const QByteArray &piece) override;
+    void finishRestore() override;
+
 private:
     void connectToServer();
     QCborValue call(const QCborMap &request);

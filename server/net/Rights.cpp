@@ -126,6 +126,15 @@ std::vector<RowCheck> rowChecks()
         checks.push_back({t.table, "UPDATE", notOwn("old") + QLatin1String(" OR ") + notOwn("new")});
         checks.push_back({t.table, "DELETE", notOwn("old")});
     }
+    // Settings: one's own, or the whole system's by a holder of 系统设置.
+    const auto notOwnOption = [](const char *row) {
+        return QStringLiteral("(%1.uID IS NOT jxc_user_id() AND NOT (%1.uID = 0 AND EXISTS (SELECT 1 FROM "
+                              "main.AppGroupMenu o WHERE o.gName = %2 AND o.mName = 'mnuOption')))")
+            .arg(QLatin1String(row), QLatin1String(kOwnGroup));
+    };
+    checks.push_back({"AppOption", "INSERT", notOwnOption("new")});
+    checks.push_back({"AppOption", "UPDATE", notOwnOption("old") + QLatin1String(" OR ") + notOwnOption("new")});
+    checks.push_back({"AppOption", "DELETE", notOwnOption("old")});
     // Granting a command, or lifting a denied action, only within the granter's own rights.
     checks.push_back({"AppGroupMenu", "INSERT", beyondOwnCommand(QStringLiteral("new"))});
     checks.push_back({"AppGroupMenu", "UPDATE", beyondOwnCommand(QStringLiteral("new"))});

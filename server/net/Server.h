@@ -7,7 +7,10 @@
 #include "server/net/LoginDesk.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 namespace jxc::store { class Database; }
 
@@ -48,9 +51,33 @@ public:
     // What no session's SQL may read or write.
     static jet::EngineOptions engineOptions();
 
+    // How many restores this server has done; a session opened before the last one has ended.
+    int restores() const { return m_restores.load(); }
+    // Puts the contents of a checked backup file in place of the live database through
+    // the connection THROUGH: new calls wait, running ones finish first, and every session
+    // opened so far is ended. Throws ServiceError, and changes nothing, when the copy fails.
+    void restoreDatabase(store::Database &through, const QString &checkedFile);
+
+    // Held by every call of a session for its whole length (a call made inside another on
+    // the same thread passes freely); throws the restore's message when the session
+    // opened at GENERATION has been ended by a restore.
+    class CallPass {
+    public:
+        CallPass(Server &server, int generation);
+        ~CallPass();
+        CallPass(const CallPass &) = delete;
+        CallPass &operator=(const CallPass &) = delete;
+
+    private:
+        std::shared_lock<std::shared_mutex> m_lock;
+    };
+
 private:
     ServerSettings m_settings;
     std::unique_ptr<LoginDesk> m_desk;
+    std::mutex m_turnstile;     // a restore holds it, so that new calls queue behind it
+    std::shared_mutex m_gate;   // calls share it; a restore takes it alone
+    std::atomic_int m_restores = 0;
 };
 
 } // namespace jxc::net

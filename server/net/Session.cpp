@@ -8,12 +8,14 @@
 #include "server/net/Credentials.h"
 #include "server/net/LoginDesk.h"
 #include "server/net/Providers.h"
+#include "server/net/Restore.h"
 #include "server/net/Rights.h"
 #include "server/net/Server.h"
 #include "server/store/Database.h"
 #include "server/store/PgConnection.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -100,7 +102,7 @@ Session::Session(Server &server, QString peer)
     : m_server(server), m_peer(std::move(peer)), m_db(server.openDatabase()),
       m_engine(std::make_unique<jet::Engine>(*m_db, Server::engineOptions())),
       m_limit(std::make_unique<CallLimit>(*m_db, std::chrono::seconds(server.settings().statementTimeoutSeconds))),
-      m_rights(std::make_unique<Rights>(*m_db))
+      m_rights(std::make_unique<Rights>(*m_db)), m_generation(server.restores())
 {
 }
 
@@ -137,6 +139,7 @@ void Session::requireAdministrator() const
 
 LoginResult Session::login(const QString &code, const QString &password, const QString &computerName)
 {
+    const Server::CallPass pass(m_server, m_generation);
     const LoginOutcome outcome = m_server.loginDesk().check({code, password, computerName, m_peer}, *m_db);
     if (!outcome.error.isEmpty())
         throw ServiceError(outcome.error);
@@ -147,12 +150,14 @@ LoginResult Session::login(const QString &code, const QString &password, const Q
 
 void Session::adopt(const LoginOutcome &outcome)
 {
+    const Server::CallPass pass(m_server, m_generation);
     m_user = User{outcome.result.id, outcome.result.code, outcome.administrator};
     m_rights->setUser(m_user->id, m_user->administrator, m_peer + u' ' + m_user->code);
 }
 
 LoginResult Session::loginAsAdministrator()
 {
+    const Server::CallPass pass(m_server, m_generation);
     ensureAdministrator(*m_db, m_server.settings().initialAdminPassword, m_server.settings().passwordHashCost);
     const std::optional<UserAccount> sys = findUser(*m_db, administratorId(*m_db));
     if (!sys)
@@ -170,6 +175,7 @@ LoginResult Session::loginAsAdministrator()
 
 void Session::setPassword(int userId, const QString &password)
 {
+    const Server::CallPass pass(m_server, m_generation);
     requireAdministrator();
     m_limit->run([&] {
         store::Transaction transaction(*m_db);
@@ -181,12 +187,14 @@ void Session::setPassword(int userId, const QString &password)
 
 void Session::changePassword(const QString &oldPassword, const QString &newPassword)
 {
+    const Server::CallPass pass(m_server, m_generation);
     changeOwnPassword(oldPassword, newPassword, newPassword);
 }
 
 void Session::changeOwnPassword(const QString &oldPassword, const QString &newPassword,
                                 const QString &confirmation)
 {
+    const Server::CallPass pass(m_server, m_generation);
     requireLogin();
     m_limit->run([&] {
         const std::optional<UserAccount> me = findUser(*m_db, m_user->id);
@@ -210,6 +218,7 @@ QString Session::filterOf(ServerObject object, const ProviderInfo &provider) con
 OpenResult Session::open(ServerObject object, const QString &providerName, const QString &commandText,
                          int packetSize)
 {
+    const Server::CallPass pass(m_server, m_generation);
     requireLogin();
     const ProviderInfo p = provider(object, providerName);
     // The table's filter narrows whatever the provider runs: its own query, or the
@@ -260,6 +269,7 @@ bool Session::readCursor(int cursorId, int count, Read read)
 
 Packet Session::fetch(int cursorId, int count)
 {
+    const Server::CallPass pass(m_server, m_generation);
     Packet packet;
     packet.eof = readCursor(cursorId, count, [&](jet::Cursor &c, int n) { return c.fetch(n, packet.rows); });
     return packet;
@@ -267,22 +277,26 @@ Packet Session::fetch(int cursorId, int count)
 
 bool Session::fetchInto(int cursorId, int count, RowSink &sink)
 {
+    const Server::CallPass pass(m_server, m_generation);
     return readCursor(cursorId, count, [&](jet::Cursor &c, int n) { return c.fetchInto(n, sink); });
 }
 
 void Session::closeCursor(int cursorId)
 {
+    const Server::CallPass pass(m_server, m_generation);
     requireLogin();
     m_cursors.erase(cursorId);
 }
 
 int Session::execute(ServerObject object, const QString &providerName, const QString &commandText)
 {
+    const Server::CallPass pass(m_server, m_generation);
     return executeAll(object, providerName, {commandText});
 }
 
 int Session::executeAll(ServerObject object, const QString &providerName, const QStringList &commands)
 {
+    const Server::CallPass pass(m_server, m_generation);
     requireLogin();
     provider(object, providerName);
     return m_limit->run([&] {
@@ -347,6 +361,7 @@ void Session::rememberInserts(ServerObject object, const QList<ChangeLog> &logs)
 
 ApplyResult Session::applyUpdates(ServerObject object, const QList<ChangeLog> &logs, int maxErrors)
 {
+    const Server::CallPass pass(m_server, m_generation);
     requireLogin();
     return m_limit->run([&] {
         checkWrites(object, logs);
@@ -361,6 +376,7 @@ ApplyResult Session::applyUpdates(ServerObject object, const QList<ChangeLog> &l
 
 void Session::setFilter(ServerObject object, const QString &table, const QString &condition)
 {
+    const Server::CallPass pass(m_server, m_generation);
     requireLogin();
     const ProviderInfo p = providerForFilter(object, table);
     const QString key = filterKey(object, p.filterKey);
@@ -376,6 +392,7 @@ void Session::setFilter(ServerObject object, const QString &table, const QString
 
 QList<CheckDifference> Session::checkPostings(bool repair)
 {
+    const Server::CallPass pass(m_server, m_generation);
     requireLogin();
     if (repair)
         requireAdministrator();
@@ -386,6 +403,7 @@ QList<CheckDifference> Session::checkPostings(bool repair)
 // restore the books: SYS and the holders of the backup and restore commands.
 QByteArray Session::backupSnapshot()
 {
+    const Server::CallPass pass(m_server, m_generation);
     requireLogin();
     if (!m_user->administrator && !m_rights->holdsCommand({QStringLiteral("mnuBackup"), QStringLiteral("mnuRestore")})) {
         qCWarning(lcSession).noquote() << m_peer << m_user->code << "refused: backup";
@@ -401,6 +419,74 @@ QByteArray Session::backupSnapshot()
         throw ServiceError(QStringLiteral("无法读取备份文件: %1").arg(file.errorString()));
     qCInfo(lcSession).noquote() << m_peer << m_user->code << "took a backup snapshot";
     return file.readAll();
+}
+
+// Restoring replaces every password hash and every business row: SYS and the
+// holders of mnuRestore only.
+void Session::requireRestoreRight() const
+{
+    requireLogin();
+    if (!m_user->administrator && !m_rights->holdsCommand({QStringLiteral("mnuRestore")})) {
+        qCWarning(lcSession).noquote() << m_peer << m_user->code << "refused: restore";
+        throw ServiceError(QStringLiteral("你没有此项操作的权限！(数据库还原)"), ServiceError::Refused);
+    }
+}
+
+QString Session::databaseFile()
+{
+    const Server::CallPass pass(m_server, m_generation);
+    requireRestoreRight();
+    return m_db->path();
+}
+
+void Session::beginRestore()
+{
+    const Server::CallPass pass(m_server, m_generation);
+    requireRestoreRight();
+    if (m_db->backend() != store::Backend::Sqlite)
+        throw ServiceError(QStringLiteral("只有数据库文件才能还原"), ServiceError::Refused);
+    // Beside the database, so that the checked file is on the same disk as what it replaces.
+    auto file = std::make_unique<QTemporaryFile>(
+        QFileInfo(m_db->path()).absoluteDir().filePath(QStringLiteral("restore-XXXXXX.tmp")));
+    if (!file->open())
+        throw ServiceError(QStringLiteral("无法创建临时文件: %1").arg(file->errorString()));
+    m_restoreFile = std::move(file);
+}
+
+void Session::sendRestorePiece(const QByteArray &piece)
+{
+    const Server::CallPass pass(m_server, m_generation);
+    requireRestoreRight();
+    if (!m_restoreFile)
+        throw ServiceError(QStringLiteral("还原尚未开始"), ServiceError::Refused);
+    if (piece.size() > kRestorePieceBytes) {
+        m_restoreFile.reset();
+        throw ServiceError(QStringLiteral("还原数据块过大"), ServiceError::Refused);
+    }
+    if (m_restoreFile->write(piece) != piece.size()) {
+        const QString reason = m_restoreFile->errorString();
+        m_restoreFile.reset();
+        throw ServiceError(QStringLiteral("无法写入临时文件: %1").arg(reason));
+    }
+}
+
+void Session::finishRestore()
+{
+    std::unique_ptr<QTemporaryFile> file = std::move(m_restoreFile); // deleted on every way out
+    {
+        const Server::CallPass pass(m_server, m_generation);
+        requireRestoreRight();
+        if (!file)
+            throw ServiceError(QStringLiteral("还原尚未开始"), ServiceError::Refused);
+        if (!file->flush())
+            throw ServiceError(QStringLiteral("无法写入临时文件: %1").arg(file->errorString()));
+        file->close();
+        restore::checkBackupFile(file->fileName());
+        m_cursors.clear(); // a read still open on this connection would hold the copy back
+    }
+    const QString who = m_user->code;
+    m_server.restoreDatabase(*m_db, file->fileName());
+    qCWarning(lcSession).noquote() << m_peer << who << "restored the database; every session has ended";
 }
 
 } // namespace jxc::net

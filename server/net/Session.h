@@ -7,6 +7,7 @@
 #include "server/api/Service.h"
 
 #include <QHash>
+#include <QTemporaryFile>
 #include <QSet>
 #include <map>
 #include <memory>
@@ -57,6 +58,11 @@ public:
     QList<CheckDifference> checkPostings(bool repair) override;
     QByteArray backupSnapshot() override;
 
+    QString databaseFile() override;
+    void beginRestore() override;
+    void sendRestorePiece(const QByteArray &piece) override;
+    void finishRestore() override;
+
     // Any thread: ends the running statement and every later one (client gone, server stopping).
     void cancel();
     // Raises or lowers the time limit of this session's calls (0: none).
@@ -65,6 +71,7 @@ public:
 private:
     void requireLogin() const;
     void requireAdministrator() const;
+    void requireRestoreRight() const;
     QString filterOf(ServerObject object, const ProviderInfo &provider) const;
     template<typename Read>
     bool readCursor(int cursorId, int count, Read read);
@@ -88,6 +95,8 @@ private:
     QHash<QString, QString> m_filters;       // "object/table" in lower case -> condition
     QSet<QString> m_inserted;                // rows this session inserted: "TABLE/key values"
     std::optional<User> m_user;
+    const int m_generation;                          // the server's restores when this session opened
+    std::unique_ptr<QTemporaryFile> m_restoreFile;   // a backup file being received, beside the database
 };
 
 } // namespace jxc::net

@@ -1,7 +1,10 @@
-// The operation log's pruning and the backup dialog.
+// The operation log's pruning and the backup and restore dialogs.
 
 #include "AdminFixture.h"
 #include "admin/TDataBakform.h"
+#include "admin/TDatareForm.h"
+#include "server/api/AdminCalls.h"
+#include "widgets/ErrorHandler.h"
 #include "masters/TfrmComJbzl.h"
 #include "widgets/DateEdit.h"
 
@@ -131,6 +134,72 @@ private Q_SLOTS:
         QFile earlier(target);
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("earlier backup"));
+    }
+
+    void restoreFromTheDialog_data()
+    {
+        QTest::addColumn<QString>("file");      // what the user names: "backup" or a bad file
+        QTest::addColumn<QString>("message");   // the first line of what he reads
+        QTest::addColumn<int>("logRows");       // AppLog rows afterwards
+        QTest::newRow("backup") << "backup" << "数据库还原完成，请重新登录本软件！" << 4;
+        QTest::newRow("missing") << "missing" << "数据库还原失败！" << 0;
+        QTest::newRow("text") << "text" << "数据库还原失败！" << 0;
+    }
+    void restoreFromTheDialog()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QFETCH(int, logRows);
+        MastersFixture f(::logRows());
+        int ends = 0;
+        ErrorHandler::setProgramEnd([&] { ++ends; });
+        const QString backup = f.folder.filePath("data.bak");
+        {
+            QFile out(backup);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            if (file == "backup")
+                out.write(f.service->backupSnapshot());
+            else if (file == "text")
+                out.write("不是数据库");
+            else
+                out.remove();
+        }
+        f.exec("delete from AppLog");
+
+        std::unique_ptr<QDialog> form(f.create<QDialog>("TDatareForm"));
+        auto *dialog = qobject_cast<admin::TDatareForm *>(form.get());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->edtDatabase->text(), f.folder.filePath("data.db"));
+        QVERIFY(dialog->edtDatabase->isReadOnly());
+        QTest::keyClicks(dialog->edtBackup, backup);
+        QTest::mouseClick(dialog->btnStart, Qt::LeftButton);
+        QCOMPARE(f.shown.size(), 1);
+        QCOMPARE(f.shown[0].text.section(u'\n', 0, 0), message);
+        QCOMPARE(f.shown[0].caption, QStringLiteral("JXC 进销存管理系统"));
+        QCOMPARE(ends, logRows ? 1 : 0);
+        if (!logRows) {
+            QVERIFY(f.shown[0].text.section(u'\n', 1).size() > 0); // the reason
+            QCOMPARE(f.count("select count(*) from AppLog"), 0);
+            ErrorHandler::setProgramEnd({});
+            return;
+        }
+        // This program's session has ended too: whatever it calls next is reported
+        // under "系统提示" and ends the program.
+        try {
+            f.count("select count(*) from AppLog");
+            QFAIL("the session goes on after the restore");
+        } catch (...) {
+            ErrorHandler::handle(std::current_exception());
+        }
+        QCOMPARE(f.shown.size(), 2);
+        QCOMPARE(f.shown[1].caption, QStringLiteral("系统提示"));
+        QCOMPARE(f.shown[1].text, endedByRestoreMessage());
+        QCOMPARE(ends, 2);
+        ErrorHandler::setProgramEnd({});
+        LocalService again(f.folder.filePath("data.db"));
+        again.loginAsAdministrator();
+        const OpenResult rows = again.open(ServerObject::Datas, "pTmp", "select count(*) from AppLog", 10);
+        QCOMPARE(rows.first.rows.value(0).value(0).toInt(), logRows);
     }
 };
 
