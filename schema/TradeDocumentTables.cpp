@@ -57,7 +57,9 @@ Table goodsLines(const char *name, const char *caption, LineKind kind)
     if (fillsOrder) c << integer("DDID") << text("cDDBH", 12, "订单号");
 
     std::vector<Index> ix{lineOrder(), index({"HPID"}), index({"RQ"}), index({"CKID", "HPID"})};
-    if (fillsOrder) ix.push_back(index({"DDID"}));
+    // What was delivered (received) against an order line sums the lines of
+    // one order and goods: the order lists, pickers and forms ask it per line.
+    if (fillsOrder) ix.push_back(index({"DDID", "HPID"}));
     return {name, caption, std::move(c), {}, std::move(ix)};
 }
 

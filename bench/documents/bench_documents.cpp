@@ -1,19 +1,17 @@
 // Document numbers and the document entry form on a copy of the benchmark
-// database (`jxc-admin demo`, about 1,000,000 document lines at the default
-// scale): NewDjbh on the biggest header table, the header total after one
-// change in a 1,000-line document, a 20-line save end to end, and the viewer
-// from a report row to the shown form. In-process server, offscreen windows.
+// database (BenchBooks.h): NewDjbh on the biggest header table, the header
+// total after one change in a 1,000-line document, a 20-line save end to end,
+// and the viewer from a report row to the shown form. In-process server,
+// offscreen windows. The lists and the goods documents of sales and purchases
+// have their own files beside this one.
 
-#include "bench/jet/BenchDatabase.h"
+#include "bench/documents/BenchBooks.h"
 #include "documents/Numbering.h"
 #include "documents/ViewDocument.h"
-#include "server/net/LocalService.h"
 #include "tests/documents/Requisition.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -21,32 +19,8 @@ using namespace jxc;
 
 namespace {
 
-struct Books {
-    QTemporaryDir dir;
-    std::unique_ptr<LocalService> service;
-    std::unique_ptr<data::TData> data;
-
-    Books()
-    {
-        const QString source = bench::demoDatabase();
-        const QString path = dir.filePath(QStringLiteral("data.db"));
-        for (const QString &suffix : {QString(), QStringLiteral("-wal")})
-            if (QFile::exists(source + suffix))
-                QFile::copy(source + suffix, path + suffix);
-        service = std::make_unique<LocalService>(path);
-        const LoginResult login = service->login(QStringLiteral("SYS"), QString(), QStringLiteral("bench"));
-        app::currentUser() = app::CurrentUser{login.id, login.code, login.name, login.group, QStringLiteral("bench")};
-        data = std::make_unique<data::TData>(*service);
-    }
-    void sql(const QString &s) { service->execute(ServerObject::Datas, QStringLiteral("pTmp"), s); }
-    qint64 number(const QString &query) { return data->QueryValue(query).toLongLong(); }
-};
-
-Books &books()
-{
-    static Books b;
-    return b;
-}
+using bench::Books;
+using bench::books;
 
 // The requisition form on one header row, shown, in the given mode.
 std::unique_ptr<test::TfrmLlTest> openRequisition(const QString &mode, qint64 id)
@@ -106,27 +80,14 @@ void BM_SaveTwentyLines(benchmark::State &state)
     Books &b = books();
     const QDate after = b.data->QueryValue(QStringLiteral("select max(RQ) from XSKDZB")).toDateTime().date().addDays(1);
     auto form = openRequisition(QStringLiteral("A"), 0);
-    data::DataSet &goods = b.data->AcquireScratchDataSet();
-    goods.setCommandText(QStringLiteral("select top 20 ID from HP order by ID"));
-    goods.open();
-    goods.fetchAll();
-    QList<qint64> ids;
-    for (int r = 0; r < goods.recordCount(); ++r)
-        ids << goods.valueAt(r, *goods.field(0)).toLongLong();
-    goods.close();
+    const QVariantList ids = b.column(QStringLiteral("select top 20 ID from HP order by ID"));
     for (auto _ : state) {
         state.PauseTiming();
         if (!form->EditMode.startsWith(u'A'))
             form->action(QStringLiteral("aNew"))->trigger();
         form->ZbSet->fieldByName(QStringLiteral("RQ")).setValue(test::day(after));
-        for (qint64 id : ids) {
-            form->MxSet->append();
-            form->MxSet->fieldByName(QStringLiteral("HPID")).setValue(id);
-            form->MxSet->fieldByName(QStringLiteral("aBH")).setValue(QStringLiteral("X"));
-            form->MxSet->fieldByName(QStringLiteral("SL")).setValue(2);
-            form->MxSet->fieldByName(QStringLiteral("DJ")).setValue(1.25);
-            form->MxSet->post();
-        }
+        for (const QVariant &id : ids)
+            bench::appendLine(*form->MxSet, {{"HPID", id}, {"aBH", QStringLiteral("X")}, {"SL", 2}, {"DJ", 1.25}});
         state.ResumeTiming();
         form->action(QStringLiteral("aSave"))->trigger();
         if (form->CanSave)

@@ -12,6 +12,7 @@
 #include "ReportPairs.h"
 
 #include "server/jet/Engine.h"
+#include "server/jet/SqliteEmitter.h"
 #include "server/jet/Translation.h"
 #include "server/store/Database.h"
 #include "server/store/Migration.h"
@@ -247,10 +248,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // JXC_BENCH_ITERATIONS fixes the runs of each query, so that a profiler's count
+    // divides into a count per run.
+    const int fixed = qEnvironmentVariableIntValue("JXC_BENCH_ITERATIONS");
     // JXC_BENCH_SHOW_SQL: print what the engine runs for each pair, to compare with the hand query.
     if (qEnvironmentVariableIsSet("JXC_BENCH_SHOW_SQL"))
         for (const bench::ReportPair &p : bench::reportPairs())
-            std::printf("%s:\n  %s\n", p.name.toUtf8().constData(), jet::translate(p.jet, {}, {})->sql.toUtf8().constData());
+            std::printf("%s:\n  %s\n", p.name.toUtf8().constData(), jet::translate(p.jet, {}, {}, jet::SqliteEmitter())->sql.toUtf8().constData());
     // The pair must answer the same rows, or the comparison means nothing.
     for (const bench::ReportPair &p : bench::reportPairs()) {
         qint64 viaEngine = 0, byHand = 0;
@@ -265,10 +269,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: engine %lld rows, hand %lld rows\n", qPrintable(p.name), viaEngine, byHand);
             return 1;
         }
-        benchmark::RegisterBenchmark(QString(p.name + QStringLiteral("/engine")).toStdString().c_str(), engineRun, &p)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(QString(p.name + QStringLiteral("/hand")).toStdString().c_str(), handRun, &p)
-            ->Unit(benchmark::kMillisecond);
+        for (auto *b : {benchmark::RegisterBenchmark(QString(p.name + QStringLiteral("/engine")).toStdString().c_str(),
+                                                     engineRun, &p),
+                        benchmark::RegisterBenchmark(QString(p.name + QStringLiteral("/hand")).toStdString().c_str(),
+                                                     handRun, &p)}) {
+            b->Unit(benchmark::kMillisecond);
+            if (fixed > 0)
+                b->Iterations(fixed);
+        }
     }
     benchmark::RegisterBenchmark("list_first_packet", listFirstPacket)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;

@@ -35,13 +35,15 @@ struct SingleRow {
     char inline_[88]; // shorter ones
 };
 
+const char *const kSecondRow = "子查询最多只能返回一条记录 / At most one record can be returned by this subquery";
+
 void singleStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     auto *s = static_cast<SingleRow *>(sqlite3_aggregate_context(ctx, sizeof(SingleRow)));
     if (!s)
         return sqlite3_result_error_nomem(ctx);
     if (++s->rows > 1) {
-        raise(ctx, "子查询最多只能返回一条记录 / At most one record can be returned by this subquery");
+        raise(ctx, kSecondRow);
         return;
     }
     s->type = sqlite3_value_type(argv[0]);
@@ -81,6 +83,14 @@ void singleFinal(sqlite3_context *ctx)
     default: sqlite3_result_null(ctx); break;
     }
     sqlite3_free(s->heap);
+}
+
+// jet_second_row(count): the error of a guarded scalar subquery that read more
+// than one row, raised where the count says so (the count keeps it from being
+// treated as a constant).
+void secondRowFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    raise(ctx, kSecondRow);
 }
 
 // A number as Jet converts a value for arithmetic; false when it is no number.
@@ -174,6 +184,7 @@ const Function kFunctions[] = {
     {"jet_number", 1, numberFunction},
     {"jet_divide", 2, divideFunction},
     {"jet_like_text", 2, likeTextFunction},
+    {"jet_second_row", 1, secondRowFunction},
 };
 
 } // namespace

@@ -121,17 +121,43 @@ QString SqliteEmitter::subquery(const Expr &e) const
     return QLatin1Char('(') + query(*e.query) + QLatin1Char(')');
 }
 
+namespace {
+
+ExprPtr countIs(int rows)
+{
+    auto n = std::make_shared<Expr>(Expr::Number);
+    n->number = rows;
+    n->integer = true;
+    n->type = VType::Integer;
+    auto test = std::make_shared<Expr>(Expr::Binary);
+    test->op = QStringLiteral("=");
+    test->type = VType::YesNo;
+    test->args = {std::make_shared<Expr>(Expr::CountStar), n};
+    return test;
+}
+
+} // namespace
+
 // A scalar subquery whose second row is an error. A plain select counts its
-// rows in place (one aggregate, no nesting: it runs once per outer row);
-// anything else reads at most two rows of the query.
+// rows in place with SQLite's own count(*) and gives its item, evaluated over
+// the one row it read: "case when count(*) = 1 then item when count(*) = 0
+// then null else jet_second_row(count(*)) end" (one aggregate, no nesting, no
+// value copied per outer row). Over no row the item would be evaluated against
+// a row of Nulls, hence the explicit Null. Anything else reads at most two rows
+// of the query.
 QString SqliteEmitter::guardedSubquery(const Query &q) const
 {
     const Select &s = q.branches.front();
     if (q.branches.size() == 1 && s.groupBy.empty() && s.top < 0 && s.items.size() == 1) {
         Select counted = s;
-        auto single = std::make_shared<Expr>(Expr::Call);
-        single->op = QStringLiteral("jet_single");
-        single->args = {s.items.front().expr};
+        const ExprPtr &item = s.items.front().expr;
+        auto secondRow = std::make_shared<Expr>(Expr::Call);
+        secondRow->op = QStringLiteral("jet_second_row");
+        secondRow->args = {std::make_shared<Expr>(Expr::CountStar)};
+        auto single = std::make_shared<Expr>(Expr::Case);
+        single->args = {countIs(1), item, countIs(0), std::make_shared<Expr>(Expr::NullLit), secondRow};
+        single->hasElse = true;
+        single->type = item->type;
         counted.items.front().expr = single;
         counted.orderBy.clear();
         return select(counted);

@@ -1,7 +1,7 @@
 #pragma once
 // The statement as SQLite text. Dates are serial numbers in the store, so date
 // literals print as numbers and date arithmetic stands as written; the store
-// supplies jet_round, jet_format and jet_val, the engine jet_single, jet_divide,
+// supplies jet_round, jet_format and jet_val, the engine jet_single, jet_second_row, jet_divide,
 // jet_number and jet_like_text (EngineFunctions.h).
 
 #include "server/jet/Emitter.h"

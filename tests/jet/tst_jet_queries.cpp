@@ -232,6 +232,10 @@ private Q_SLOTS:
 
         QTest::newRow("scalar subquery, one row without a key") << "select MC, (select HPID from HPKC where CKID = CK.ID and JCS = 5) as H from CK order by XH" << ""
                                                                  << QStringList{"分仓|1", "主仓|\\N", "空仓|\\N"} << true;
+        QTest::newRow("scalar subquery, computed and constant items over one row or none")
+            << "select MC, (select HPID * 10 + 1 from HPKC where CKID = CK.ID and JCS = 5) as H, "
+               "(select 7 from HPKC where CKID = CK.ID and JCS = 5) as C from CK order by XH"
+            << "" << QStringList{"分仓|11|7", "主仓|\\N|\\N", "空仓|\\N|\\N"} << true;
         QTest::newRow("numeric text plus a number") << "select '12' + 1 as N, 2 * ' 3 ' as M from DQ where ID = 1" << "" << QStringList{"13|6"} << true;
         QTest::newRow("division by a column") << "select DJBH, JE / SKQX as Q from XSKDZB where ID = 4" << "" << QStringList{"XS004|6"} << true;
         QTest::newRow("null divided by zero") << "select Null / (ID - 1) as Q from DQ where ID = 1" << "" << QStringList{"\\N"} << true;
