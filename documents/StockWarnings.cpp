@@ -8,7 +8,14 @@ namespace jxc::documents {
 
 QString stockWarning(data::TData &data, const TradeSettings &settings, qint64 goodsId, double quantity)
 {
-    if (settings.warning == StockWarning::None || goodsId <= 0 || quantity == 0)
+    return stockWarning(data, WarningRule{settings.warning, settings.upperMessage, settings.negativeMessage,
+                                          settings.lowerMessage},
+                        goodsId, quantity);
+}
+
+QString stockWarning(data::TData &data, const WarningRule &settings, qint64 goodsId, double quantity)
+{
+    if (settings.kind == StockWarning::None || goodsId <= 0 || quantity == 0)
         return QString();
     data::DataSet &tmp = data.AcquireScratchDataSet();
     data::ScratchUse use(tmp);
@@ -24,7 +31,7 @@ QString stockWarning(data::TData &data, const TradeSettings &settings, qint64 go
     const QString name = tmp.value(QStringLiteral("PM")).toString();
     // Stock is kept to 3 decimals: compare what the user sees, not binary remainders.
     const auto round3 = [](double v) { return data::RoundToDecimals(v, 3); };
-    if (settings.warning == StockWarning::AboveUpper) {
+    if (settings.kind == StockWarning::AboveUpper) {
         if (upper != 0 && round3(stock + quantity) > round3(upper))
             return settings.upperMessage.arg(name);
         return QString();
@@ -39,6 +46,13 @@ QString stockWarning(data::TData &data, const TradeSettings &settings, qint64 go
 
 void warnAboutStock(data::TData &data, QWidget *parent, const TradeSettings &settings, qint64 goodsId,
                     double quantity)
+{
+    warnAboutStock(data, parent,
+                   WarningRule{settings.warning, settings.upperMessage, settings.negativeMessage, settings.lowerMessage},
+                   goodsId, quantity);
+}
+
+void warnAboutStock(data::TData &data, QWidget *parent, const WarningRule &settings, qint64 goodsId, double quantity)
 {
     const QString message = stockWarning(data, settings, goodsId, quantity);
     if (!message.isEmpty())

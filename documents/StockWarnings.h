@@ -13,6 +13,15 @@ class TData;
 
 namespace jxc::documents {
 
+// Which limits a document's lines are checked against, with its messages ("%1": the goods' name).
+struct WarningRule {
+    StockWarning kind = StockWarning::None;
+    QString upperMessage = {}, negativeMessage = {}, lowerMessage = {};
+};
+
+QString stockWarning(data::TData &data, const WarningRule &rule, qint64 goodsId, double quantity);
+void warnAboutStock(data::TData &data, QWidget *parent, const WarningRule &rule, qint64 goodsId, double quantity);
+
 // The message for a line of `quantity` of the goods, empty when all is well.
 QString stockWarning(data::TData &data, const TradeSettings &settings, qint64 goodsId, double quantity);
 
