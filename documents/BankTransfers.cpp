@@ -10,6 +10,7 @@
 #include "data/DataSet.h"
 #include "data/Formatter.h"
 #include "data/NumberHelpers.h"
+#include "documents/DjHelpers.h"
 #include "documents/Numbering.h"
 #include "documents/PartyLookup.h"
 #include "documents/ViewDocument.h"
@@ -86,7 +87,7 @@ public:
     {
         TfrmComEdit::dsOnNewRecord(dataSet);
         if (dataSet.fieldByName(QStringLiteral("RQ")).isNull())
-            dataSet.fieldByName(QStringLiteral("RQ")).setValue(QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
+            dataSet.fieldByName(QStringLiteral("RQ")).setValue(calendarToday());
         dataSet.fieldByName(QStringLiteral("CZY")).setValue(app::currentUser().uName);
     }
 

@@ -4,25 +4,13 @@
 #include "data/DataModule.h"
 #include "data/NumberHelpers.h"
 #include "data/SqlLiterals.h"
+#include "documents/DjHelpers.h"
+#include "documents/HeaderRules.h"
 #include "documents/LineLookup.h"
 #include "documents/PartyLookup.h"
 #include "widgets/DBGrid.h"
 
 namespace jxc::documents {
-
-namespace {
-
-bool isEditing(const data::DataSet *ds)
-{
-    return ds && (ds->state() == data::DataSetState::Edit || ds->state() == data::DataSetState::Insert);
-}
-
-bool named(const data::Field *field, const char *name)
-{
-    return field && field->fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 CashDocumentForm::CashDocumentForm(const app::FormContext &context, const CashSettings &settings)
     : TfrmComDj(context, settings.dj), m_cash(settings), m_dataFolder(context.dataFolder)
@@ -33,7 +21,7 @@ CashDocumentForm::CashDocumentForm(const app::FormContext &context, const CashSe
 void CashDocumentForm::ZbOnNewRecord(data::DataSet &d)
 {
     TfrmComDj::ZbOnNewRecord(d);
-    d.fieldByName(QStringLiteral("RQ")).setValue(QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
+    d.fieldByName(QStringLiteral("RQ")).setValue(calendarToday());
     d.fieldByName(QStringLiteral("CZY")).setValue(app::currentUser().uName);
 }
 
@@ -42,17 +30,9 @@ void CashDocumentForm::sZbDataChange(data::DataSource &source, data::Field *fiel
     TfrmComDj::sZbDataChange(source, field);
     if (!field || !isEditing(ZbSet))
         return;
-    if (named(field, "SFKFSID")) {
-        // The payment method brings its default account, which the user may change.
-        if (field->asInteger() != 0)
-            data().QueryToFields(QStringLiteral("select MC, ZHID from SFKFS where ID = ") + QString::number(field->asInteger()),
-                                 *ZbSet, QStringLiteral("aSFKFSMC; ZHID"), true);
-        else
-            ZbSet->fieldByName(QStringLiteral("aSFKFSMC")).setValue(QString());
-    } else if (named(field, "ZHID")) {
-        ZbSet->fieldByName(QStringLiteral("aZHMC"))
-            .setValue(data().QueryValue(QStringLiteral("select MC from ZH where ID = ") + QString::number(field->asInteger())));
-    } else if (named(field, "JSR")) {
+    if (followPaymentFields(data(), *ZbSet, *field))
+        return;
+    if (named(field, QStringLiteral("JSR"))) {
         const QString name = salespersonName(data(), field->asString());
         if (!name.isEmpty() && name != field->asString())
             field->setValue(name);
@@ -62,7 +42,7 @@ void CashDocumentForm::sZbDataChange(data::DataSource &source, data::Field *fiel
 void CashDocumentForm::sMxDataChange(data::DataSource &source, data::Field *field)
 {
     TfrmComDj::sMxDataChange(source, field);
-    if (field && LineEditing && isEditing(MxSet) && named(field, "aBH") && !field->asString().isEmpty())
+    if (field && LineEditing && isEditing(MxSet) && named(field, QStringLiteral("aBH")) && !field->asString().isEmpty())
         resolveCategory(field->asString());
 }
 

@@ -3,23 +3,14 @@
 #include "documents/CashDocumentForm.h"
 
 #include "app/FormRegistry.h"
+#include "documents/DjHelpers.h"
+#include "documents/HeaderControls.h"
 
 namespace jxc::documents {
 
 namespace {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-using HC = HeaderControl;
-
-HC lookup(const char *field, const char *label, const char *list)
-{
-    return {.field = u(field), .kind = HC::Lookup, .label = u(label), .listDataSet = u(list), .keyField = u("ID"),
-            .listField = u("MC")};
-}
+using namespace rows;
 
 CashSettings cashDocument(const char *formClass, const char *caption, const char *header, const char *lines,
                           const char *prefix, const char *methodLabel, const char *accountLabel, bool income)
@@ -33,12 +24,12 @@ CashSettings cashDocument(const char *formClass, const char *caption, const char
     s.numberPrefix = u(prefix);
     s.firstField = u("DJBH");
     s.firstLabel = u("单    号:");
-    s.header = {{.field = u("RQ"), .label = u("日    期:")},
-                {.field = u("JSR"), .kind = HC::Pick, .label = u("经办人:"), .pickSql = u("select XM from YG order by BH")},
-                {.field = u("PH"), .label = u("票  号:")},
+    s.header = {edit("RQ", "日    期:"),
+                pick("JSR", "经办人:", "select XM from YG order by BH"),
+                edit("PH", "票  号:"),
                 lookup("SFKFSID", methodLabel, "Sfkfs"),
                 lookup("ZHID", accountLabel, "Zh"),
-                {.field = u("BZ"), .label = u("备注:")}};
+                edit("BZ", "备注:")};
     s.columns = {{.field = u("aBH"), .ellipsis = true}, {.field = u("aMC"), .readOnly = true}, {.field = u("ZY")},
                  {.field = u("JE")}};
     s.totals = {{u("JE"), u("JE"), &lineMoney}};
@@ -69,10 +60,7 @@ const std::vector<CashSettings> &cashForms()
 
 const CashSettings *cashForm(const QString &formClass)
 {
-    for (const CashSettings &t : cashForms())
-        if (t.dj.formClass == formClass)
-            return &t;
-    return nullptr;
+    return rowOfForm(cashForms(), formClass);
 }
 
 JXC_REGISTER_FORMS(cashDocuments)

@@ -5,6 +5,8 @@
 #include "data/DataModule.h"
 #include "data/NumberHelpers.h"
 #include "data/SqlLiterals.h"
+#include "documents/DjHelpers.h"
+#include "documents/HeaderRules.h"
 #include "documents/LineLookup.h"
 #include "documents/PartyLookup.h"
 #include "widgets/DBGrid.h"
@@ -16,25 +18,6 @@
 #include <memory>
 
 namespace jxc::documents {
-
-namespace {
-
-bool isEditing(const data::DataSet *ds)
-{
-    return ds && (ds->state() == data::DataSetState::Edit || ds->state() == data::DataSetState::Insert);
-}
-
-bool named(const data::Field *field, const QString &name)
-{
-    return field && !name.isEmpty() && field->fieldName().compare(name, Qt::CaseInsensitive) == 0;
-}
-
-QDateTime today()
-{
-    return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC); // a calendar day, no time of day
-}
-
-} // namespace
 
 QList<ActionConfig> StockDocumentForm::actionTable(const StockSettings &settings)
 {
@@ -66,22 +49,12 @@ qint64 StockDocumentForm::headerId() const
     return ZbSet && ZbSet->isActive() && !ZbSet->isEmpty() ? data::VarToIntDef(ZbSet->value(QStringLiteral("ID"))) : 0;
 }
 
-void StockDocumentForm::setIfDifferent(data::DataSet &dataSet, const QString &field, const QVariant &value)
-{
-    data::Field *f = dataSet.findField(field);
-    if (!f || f->value() == value)
-        return;
-    if (!isEditing(&dataSet))
-        dataSet.edit();
-    f->setValue(value);
-}
-
 // --- the header
 
 void StockDocumentForm::ZbOnNewRecord(data::DataSet &d)
 {
     TfrmComDj::ZbOnNewRecord(d);
-    d.fieldByName(QStringLiteral("RQ")).setValue(today());
+    d.fieldByName(QStringLiteral("RQ")).setValue(calendarToday());
     d.fieldByName(QStringLiteral("CZY")).setValue(app::currentUser().uName);
     if (m_stock.defaultWarehouse)
         d.fieldByName(QStringLiteral("CKID")).setValue(app::sharedDefaults().DefaultCkID);
@@ -147,7 +120,7 @@ void StockDocumentForm::MxOnNewRecord(data::DataSet &dataSet)
 {
     TfrmComDj::MxOnNewRecord(dataSet);
     if (m_stock.returnProcess)
-        dataSet.fieldByName(QStringLiteral("RQ")).setValue(today()); // each return has its own date
+        dataSet.fieldByName(QStringLiteral("RQ")).setValue(calendarToday()); // each return has its own date
 }
 
 void StockDocumentForm::sMxDataChange(data::DataSource &source, data::Field *field)
@@ -175,28 +148,14 @@ void StockDocumentForm::resolveGoods(const QString &code)
                                   .arg(headerId())
                             : QStringLiteral("select H.ID, H.PM, H.DW, H.JQJ, (select sum(JCS) from HPKC where HPID = H.ID) "
                                              "as ZKC from HP H where H.BH = ");
-    qint64 id = 0;
-    QVariant name, unit, cost, stock;
-    {
-        data::DataSet &tmp = data().AcquireScratchDataSet();
-        data::ScratchUse use(tmp);
-        tmp.setCommandText(sql + data::QuotedStr(code));
-        tmp.open();
-        if (!tmp.isEmpty()) {
-            id = data::VarToIntDef(tmp.value(QStringLiteral("ID")));
-            name = tmp.value(QStringLiteral("PM"));
-            unit = tmp.value(QStringLiteral("DW"));
-            cost = tmp.value(QStringLiteral("JQJ"));
-            stock = tmp.value(QStringLiteral("ZKC"));
-        }
-    }
-    if (id == 0) {
+    const QVariantMap goods = findGoods(data(), sql, code);
+    if (goods.isEmpty()) {
         DBGrid1EditButtonClick();
         return;
     }
-    MxSet->fieldByName(QStringLiteral("HPID")).setValue(id);
-    MxSet->fieldByName(QStringLiteral("aPM")).setValue(name);
-    MxSet->fieldByName(QStringLiteral("aDW")).setValue(unit);
+    const qint64 id = data::VarToIntDef(goods.value(QStringLiteral("ID")));
+    const QVariant cost = goods.value(QStringLiteral("JQJ")), stock = goods.value(QStringLiteral("ZKC"));
+    putGoods(*MxSet, goods);
     data::Field &price = MxSet->fieldByName(QStringLiteral("DJ"));
     switch (m_stock.cost) {
     case LineCost::Always: price.setValue(data::VarToFloatDef(cost)); break;

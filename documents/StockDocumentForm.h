@@ -40,7 +40,6 @@ protected:
 private:
     void resolveGoods(const QString &code);
     void applyChangeKind(const data::Field &kind);
-    void setIfDifferent(data::DataSet &dataSet, const QString &field, const QVariant &value);
 
     StockSettings m_stock;
     QString m_dataFolder;

@@ -5,6 +5,8 @@
 #include "documents/StockDocumentForm.h"
 
 #include "app/FormRegistry.h"
+#include "documents/DjHelpers.h"
+#include "documents/HeaderControls.h"
 #include "data/DataSet.h"
 #include "data/DataModule.h"
 #include "widgets/DBEdit.h"
@@ -16,29 +18,15 @@ namespace jxc::documents {
 
 namespace {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using namespace rows;
 
-using HC = HeaderControl;
-
-HC edit(const char *field, const char *label, int span = 1)
-{
-    return {.field = u(field), .kind = HC::Edit, .label = u(label), .span = span};
-}
-HC shown(const char *field, const char *label)
-{
-    return {.field = u(field), .kind = HC::Edit, .label = u(label), .readOnly = true};
-}
 HC warehouse(const char *field, const char *label)
 {
-    return {.field = u(field), .kind = HC::Lookup, .label = u(label), .listDataSet = u("Ck"), .keyField = u("ID"),
-            .listField = u("MC")};
+    return lookup(field, label, "Ck");
 }
 HC staff(const char *field, const char *label)
 {
-    return {.field = u(field), .kind = HC::Pick, .label = u(label), .pickSql = u("select XM from YG order by BH")};
+    return pick(field, label, "select XM from YG order by BH");
 }
 
 std::vector<LineColumn> goodsColumns()
@@ -131,8 +119,7 @@ std::vector<StockSettings> makeRows()
     StockSettings qtkcbd = stockDocument("TfrmQtkcbd", "其它库存变动", "Qtkcbdzb", "Qtkcbd", "QB");
     qtkcbd.dj.header = {edit("DJBH", "单    号:"),
                         warehouse("CKID", "变动仓库:"),
-                        {.field = u("QTKCBDLXID"), .kind = HC::Lookup, .label = u("库存变动类型:"),
-                         .listDataSet = u("Qtkcbdlx"), .keyField = u("ID"), .listField = u("MC")},
+                        lookup("QTKCBDLXID", "库存变动类型:", "Qtkcbdlx"),
                         shown("aCRLX", "出入仓库类型:"),
                         shown("aTH", "是否需要退还:"),
                         edit("XGXX", "相关信息:"),
@@ -262,10 +249,7 @@ const std::vector<StockSettings> &stockForms()
 
 const StockSettings *stockForm(const QString &formClass)
 {
-    for (const StockSettings &t : stockForms())
-        if (t.dj.formClass == formClass)
-            return &t;
-    return nullptr;
+    return rowOfForm(stockForms(), formClass);
 }
 
 JXC_REGISTER_FORMS(stockDocuments)

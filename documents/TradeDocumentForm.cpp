@@ -6,7 +6,9 @@
 #include "data/NumberHelpers.h"
 #include "data/SqlLiterals.h"
 #include "documents/DocumentPicker.h"
+#include "documents/DjHelpers.h"
 #include "documents/DocumentTools.h"
+#include "documents/HeaderRules.h"
 #include "documents/Numbering.h"
 #include "documents/PartyLookup.h"
 #include "documents/StatusPanel.h"
@@ -28,25 +30,6 @@
 #include <memory>
 
 namespace jxc::documents {
-
-namespace {
-
-bool isEditing(const data::DataSet *ds)
-{
-    return ds && (ds->state() == data::DataSetState::Edit || ds->state() == data::DataSetState::Insert);
-}
-
-bool named(const data::Field *field, const QString &name)
-{
-    return field && !name.isEmpty() && field->fieldName().compare(name, Qt::CaseInsensitive) == 0;
-}
-
-QDateTime today()
-{
-    return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC); // a calendar day, no time of day
-}
-
-} // namespace
 
 QList<ActionConfig> TradeDocumentForm::actionTable(const TradeSettings &settings)
 {
@@ -161,7 +144,7 @@ void TradeDocumentForm::setIfDifferent(data::DataSet &dataSet, const QString &fi
 void TradeDocumentForm::ZbOnNewRecord(data::DataSet &d)
 {
     TfrmComDj::ZbOnNewRecord(d);
-    d.fieldByName(QStringLiteral("RQ")).setValue(today());
+    d.fieldByName(QStringLiteral("RQ")).setValue(calendarToday());
     d.fieldByName(QStringLiteral("YWY")).setValue(QString());
     d.fieldByName(QStringLiteral("CZY")).setValue(app::currentUser().uName);
     if (m_trade.defaultWarehouse)
@@ -209,16 +192,8 @@ void TradeDocumentForm::sZbDataChange(data::DataSource &source, data::Field *fie
     } else if (named(field, QStringLiteral("CKID"))) {
         ZbSet->fieldByName(QStringLiteral("aCKMC"))
             .setValue(data().QueryValue(QStringLiteral("select MC from CK where ID = ") + QString::number(field->asInteger())));
-    } else if (named(field, QStringLiteral("SFKFSID"))) {
-        // The payment method brings its account.
-        if (field->asInteger() != 0)
-            data().QueryToFields(QStringLiteral("select MC, ZHID from SFKFS where ID = ") + QString::number(field->asInteger()),
-                                 *ZbSet, QStringLiteral("aSFKFSMC; ZHID"), true);
-        else
-            ZbSet->fieldByName(QStringLiteral("aSFKFSMC")).setValue(QString());
-    } else if (named(field, QStringLiteral("ZHID"))) {
-        ZbSet->fieldByName(QStringLiteral("aZHMC"))
-            .setValue(data().QueryValue(QStringLiteral("select MC from ZH where ID = ") + QString::number(field->asInteger())));
+    } else if (followPaymentFields(data(), *ZbSet, *field)) {
+        // the payment method brought its account
     } else if (named(field, QStringLiteral("ZT")) && !m_trade.doneField.isEmpty()) {
         showOrderStatus();
     }
@@ -399,28 +374,14 @@ void TradeDocumentForm::sMxDataChange(data::DataSource &source, data::Field *fie
 
 void TradeDocumentForm::resolveGoods(const QString &code)
 {
-    qint64 id = 0;
-    QVariant name, unit, cost, purchasePrice;
-    {
-        data::DataSet &tmp = data().AcquireScratchDataSet();
-        data::ScratchUse use(tmp);
-        tmp.setCommandText(QStringLiteral("select ID, PM, DW, JQJ, JJ from HP where BH = ") + data::QuotedStr(code));
-        tmp.open();
-        if (!tmp.isEmpty()) {
-            id = data::VarToIntDef(tmp.value(QStringLiteral("ID")));
-            name = tmp.value(QStringLiteral("PM"));
-            unit = tmp.value(QStringLiteral("DW"));
-            cost = tmp.value(QStringLiteral("JQJ"));
-            purchasePrice = tmp.value(QStringLiteral("JJ"));
-        }
-    }
-    if (id == 0) {
+    const QVariantMap goods = findGoods(data(), QStringLiteral("select ID, PM, DW, JQJ, JJ from HP where BH = "), code);
+    if (goods.isEmpty()) {
         DBGrid1EditButtonClick();
         return;
     }
-    MxSet->fieldByName(QStringLiteral("HPID")).setValue(id);
-    MxSet->fieldByName(QStringLiteral("aPM")).setValue(name);
-    MxSet->fieldByName(QStringLiteral("aDW")).setValue(unit);
+    const qint64 id = data::VarToIntDef(goods.value(QStringLiteral("ID")));
+    const QVariant cost = goods.value(QStringLiteral("JQJ")), purchasePrice = goods.value(QStringLiteral("JJ"));
+    putGoods(*MxSet, goods);
     if (m_trade.costPrice)
         MxSet->fieldByName(QStringLiteral("CBDJ")).setValue(data::VarToFloatDef(cost));
     data::Field &price = MxSet->fieldByName(QStringLiteral("DJ"));

@@ -6,39 +6,14 @@
 #include "documents/ViewDocument.h"
 
 #include "app/FormRegistry.h"
+#include "documents/DjHelpers.h"
+#include "documents/HeaderControls.h"
 
 namespace jxc::documents {
 
 namespace {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-using HC = HeaderControl;
-
-HC edit(const char *field, const char *label, int span = 1)
-{
-    return {.field = u(field), .kind = HC::Edit, .label = u(label), .span = span};
-}
-HC pick(const char *field, const char *label, const char *sql)
-{
-    return {.field = u(field), .kind = HC::Pick, .label = u(label), .pickSql = u(sql)};
-}
-HC lookup(const char *field, const char *label, const char *list)
-{
-    return {.field = u(field), .kind = HC::Lookup, .label = u(label), .listDataSet = u(list), .keyField = u("ID"),
-            .listField = u("MC")};
-}
-HC list(const char *field, const char *label, const QStringList &items)
-{
-    return {.field = u(field), .kind = HC::List, .label = u(label), .items = items};
-}
-HC check(const char *field, const char *label)
-{
-    return {.field = u(field), .kind = HC::Check, .label = u(label)};
-}
+using namespace rows;
 
 // The party's code with its "…" button, and its name beside it.
 std::vector<HC> partyControls(const Party &p, const char *codeLabel, const char *nameLabel)
@@ -274,10 +249,7 @@ const std::vector<TradeSettings> &tradeForms()
 
 const TradeSettings *tradeForm(const QString &formClass)
 {
-    for (const TradeSettings &t : tradeForms())
-        if (t.dj.formClass == formClass)
-            return &t;
-    return nullptr;
+    return rowOfForm(tradeForms(), formClass);
 }
 
 JXC_REGISTER_FORMS(tradeDocuments)

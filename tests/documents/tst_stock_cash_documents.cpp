@@ -516,10 +516,14 @@ private Q_SLOTS:
         std::unique_ptr<ModalWatch<masters::TfrmComEdit>> watch;
         auto fillTransfer = [&](const QString &from, const QString &to, const QString &amount, bool retry) {
             watch = std::make_unique<ModalWatch<masters::TfrmComEdit>>([&, from, to, amount, retry](masters::TfrmComEdit *d) {
+                QApplication::setActiveWindow(d);
+                QVERIFY(QTest::qWaitForWindowActive(d));
                 auto choose = [d](const char *field, const QString &item) {
                     auto *c = qobject_cast<QComboBox *>(d->control(QString::fromLatin1(field)));
                     c->setFocus();
-                    c->setCurrentIndex(c->findText(item));
+                    const int target = c->findText(item);
+                    for (int guard = 0; c->currentIndex() != target && guard < 10; ++guard)
+                        QTest::keyClick(c, c->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
                 };
                 choose("ZCZHID", from);
                 choose("ZRZHID", retry ? from : to);
@@ -533,6 +537,8 @@ private Q_SLOTS:
                     choose("ZRZHID", to);
                     d->btnOk->click();
                 }
+                if (d->isVisible()) // refused: the test fails instead of waiting
+                    d->reject();
             });
         };
         fillTransfer(QStringLiteral("现金"), QStringLiteral("工行"), QStringLiteral("30"), true);
@@ -566,7 +572,7 @@ private Q_SLOTS:
         fx->sql(QStringLiteral("insert into ZH (ID, MC, YHL) values (3, '农行', 1)"));
         fx->sql(QStringLiteral("insert into YHCKQK (ID, RQ, JSR, ZCZHID, ZRZHID, PH, JE, BZ) "
                                "values (1, #2024-03-05#, '张三', 1, 3, 'P1', 1234.5, '存现')"));
-        fx->sql(QStringLiteral("update YHCKQK set ZRZHID = 9 where ID = 1")); // its target account is gone
+        fx->sql(QStringLiteral("delete from ZH where ID = 3")); // its target account is gone
         QStringList shown;
         bool closedByEsc = false;
         ModalWatch<QDialog> watch([&](QDialog *d) {
