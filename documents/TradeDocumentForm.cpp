@@ -9,6 +9,7 @@
 #include "documents/DocumentTools.h"
 #include "documents/Numbering.h"
 #include "documents/PartyLookup.h"
+#include "documents/PaymentFields.h"
 #include "documents/StatusPanel.h"
 #include "documents/StockWarnings.h"
 #include "widgets/DBEdit.h"
@@ -170,13 +171,8 @@ void TradeDocumentForm::ZbOnNewRecord(data::DataSet &d)
         d.fieldByName(m_trade.typeShown).setValue(m_trade.typeItems.first());
     if (!m_trade.invoiceTypeShown.isEmpty() && !m_trade.invoiceTypeItems.isEmpty())
         d.fieldByName(m_trade.invoiceTypeShown).setValue(m_trade.invoiceTypeItems.first());
-    if (m_trade.paymentMethodFromList) {
-        data::DataSet &methods = data().dataSet(QStringLiteral("Sfkfs"));
-        if (!methods.isActive())
-            methods.open();
-        if (!methods.isEmpty())
-            d.fieldByName(QStringLiteral("SFKFSID")).setValue(methods.value(QStringLiteral("ID")));
-    }
+    if (m_trade.paymentMethodFromList)
+        defaultPaymentMethod(data(), d);
 }
 
 void TradeDocumentForm::sZbDataChange(data::DataSource &source, data::Field *field)
@@ -209,17 +205,8 @@ void TradeDocumentForm::sZbDataChange(data::DataSource &source, data::Field *fie
     } else if (named(field, QStringLiteral("CKID"))) {
         ZbSet->fieldByName(QStringLiteral("aCKMC"))
             .setValue(data().QueryValue(QStringLiteral("select MC from CK where ID = ") + QString::number(field->asInteger())));
-    } else if (named(field, QStringLiteral("SFKFSID"))) {
-        // The payment method brings its account.
-        if (field->asInteger() != 0)
-            data().QueryToFields(QStringLiteral("select MC, ZHID from SFKFS where ID = ") + QString::number(field->asInteger()),
-                                 *ZbSet, QStringLiteral("aSFKFSMC; ZHID"), true);
-        else
-            ZbSet->fieldByName(QStringLiteral("aSFKFSMC")).setValue(QString());
-    } else if (named(field, QStringLiteral("ZHID"))) {
-        ZbSet->fieldByName(QStringLiteral("aZHMC"))
-            .setValue(data().QueryValue(QStringLiteral("select MC from ZH where ID = ") + QString::number(field->asInteger())));
-    } else if (named(field, QStringLiteral("ZT")) && !m_trade.doneField.isEmpty()) {
+    } else if (!followPaymentField(data(), *ZbSet, *field) && named(field, QStringLiteral("ZT"))
+               && !m_trade.doneField.isEmpty()) {
         showOrderStatus();
     }
     if (named(field, m_trade.typeField) || named(field, QStringLiteral("JE")))

@@ -1,57 +1,18 @@
 // The goods documents of sales and purchases, one row each: orders, the sales
 // invoice and the purchase receipt, the two returns.
 
+#include "documents/FormRows.h"
+#include "documents/HeaderControls.h"
 #include "documents/PartyLookup.h"
 #include "documents/TradeDocumentForm.h"
 #include "documents/ViewDocument.h"
 
-#include "app/FormRegistry.h"
 
 namespace jxc::documents {
 
 namespace {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-using HC = HeaderControl;
-
-HC edit(const char *field, const char *label, int span = 1)
-{
-    return {.field = u(field), .kind = HC::Edit, .label = u(label), .span = span};
-}
-HC pick(const char *field, const char *label, const char *sql)
-{
-    return {.field = u(field), .kind = HC::Pick, .label = u(label), .pickSql = u(sql)};
-}
-HC lookup(const char *field, const char *label, const char *list)
-{
-    return {.field = u(field), .kind = HC::Lookup, .label = u(label), .listDataSet = u(list), .keyField = u("ID"),
-            .listField = u("MC")};
-}
-HC list(const char *field, const char *label, const QStringList &items)
-{
-    return {.field = u(field), .kind = HC::List, .label = u(label), .items = items};
-}
-HC check(const char *field, const char *label)
-{
-    return {.field = u(field), .kind = HC::Check, .label = u(label)};
-}
-
-// The party's code with its "…" button, and its name beside it.
-std::vector<HC> partyControls(const Party &p, const char *codeLabel, const char *nameLabel)
-{
-    return {{.field = p.codeField, .kind = HC::Edit, .label = u(codeLabel), .button = p.button, .buttonHint = p.buttonHint},
-            {.field = p.nameField, .kind = HC::Edit, .label = u(nameLabel), .readOnly = true}};
-}
-
-std::vector<HC> concat(std::vector<HC> a, const std::vector<HC> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using namespace header_controls;
 
 const char *const kSalespeople = "select XM from YG where YWYBZ order by BH";
 
@@ -274,19 +235,12 @@ const std::vector<TradeSettings> &tradeForms()
 
 const TradeSettings *tradeForm(const QString &formClass)
 {
-    for (const TradeSettings &t : tradeForms())
-        if (t.dj.formClass == formClass)
-            return &t;
-    return nullptr;
+    return rowOf(tradeForms(), formClass);
 }
 
 JXC_REGISTER_FORMS(tradeDocuments)
 {
-    for (const TradeSettings &row : tradeForms())
-        app::FormRegistry::instance().add(
-            row.dj.formClass,
-            app::FormKind{QString::fromLatin1(TfrmComDj::kBaseForm), [&row] { return TradeDocumentForm::actionTable(row); }},
-            [&row](const app::FormContext &c) { return new TradeDocumentForm(c, row); });
+    registerDocumentForms<TradeDocumentForm>(tradeForms());
 }
 
 } // namespace jxc::documents
