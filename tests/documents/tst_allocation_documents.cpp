@@ -11,6 +11,7 @@
 #include "documents/StatusPanel.h"
 #include "widgets/Application.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 
@@ -158,6 +159,15 @@ private Q_SLOTS:
         if (f->MxSet->state() != data::DataSetState::Browse)
             f->MxSet->post();
         QCOMPARE(f->MxSet->recordCount(), 3);
+
+        // 说明 shows how the figures are made until 关闭 or X closes it.
+        for (const char *button : {"btnTsClose", "btnTsX"}) {
+            f->action(QStringLiteral("aTs"))->trigger();
+            QVERIFY(f->explanationPanel()->isVisible());
+            QTest::mouseClick(f->explanationPanel()->findChild<QAbstractButton *>(QString::fromLatin1(button)),
+                              Qt::LeftButton);
+            QVERIFY(!f->explanationPanel()->isVisible());
+        }
     }
 
     void allocation_data()
