@@ -373,6 +373,14 @@ private Q_SLOTS:
         QVERIFY(f->MxSet->value(QStringLiteral("DDID")).toLongLong() < 0);
         f->action(QStringLiteral("aCKGJD"))->trigger();
         QCOMPARE(messages.texts(), QStringList{u("不能打开此单据。")});
+
+        // It is collected like any invoice.
+        TradeFixture::typeInto(*f, QStringLiteral("JE"), u("920"));
+        press(Qt::Key_L, Qt::ControlModifier);
+        TradeFixture::save(*f);
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(fx->value(QStringLiteral("select YSJE from XSKDZB where ID = -1")).toDouble(), 900.0);
+        QCOMPARE(fx->value(QStringLiteral("select YSJE from XSKDZB where ID = 15")).toDouble(), 20.0);
     }
 
     // Another workstation collected the invoice first: the server refuses, the entries stay.
