@@ -433,11 +433,21 @@ void AllocationDocumentForm::MxOnNewRecord(data::DataSet &dataSet)
             f->setValue(0);
 }
 
-void AllocationDocumentForm::MxAfterPost(data::DataSet &dataSet)
+// Generated values already hold what they show; the many lines of a fill or
+// an allocation are checked, counted and shown once, at the end.
+void AllocationDocumentForm::MxBeforePost(data::DataSet &dataSet)
 {
-    if (m_filling)
-        return; // the whole fill counts once, at its end
-    TfrmComDj::MxAfterPost(dataSet);
+    if (!m_bulk)
+        TfrmComDj::MxBeforePost(dataSet);
+}
+
+// Nothing of a line is remembered for the next one: its texts and dates are the settled document's.
+void AllocationDocumentForm::MxAfterPost(data::DataSet &)
+{
+    if (m_bulk)
+        return;
+    SetCanSave(true);
+    SetButton();
     refreshFigures();
 }
 
@@ -555,6 +565,7 @@ void AllocationDocumentForm::allocateAll()
             MxSet->gotoBookmark(current);
     }
     SetCanSave(true);
+    SetButton();
     refreshFigures();
 }
 

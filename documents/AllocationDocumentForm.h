@@ -49,6 +49,7 @@ public:
     void sMxDataChange(data::DataSource &source, data::Field *field) override;
     void MxBeforeInsert(data::DataSet &dataSet) override;
     void MxOnNewRecord(data::DataSet &dataSet) override;
+    void MxBeforePost(data::DataSet &dataSet) override;
     void MxAfterPost(data::DataSet &dataSet) override;
     void MxAfterDelete(data::DataSet &dataSet) override;
     void aSaveExecute() override;

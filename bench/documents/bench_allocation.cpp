@@ -112,7 +112,9 @@ std::unique_ptr<documents::AllocationDocumentForm> newDocument(const QString &fo
     auto form = std::make_unique<documents::AllocationDocumentForm>(context, row);
     form->EditMode = QStringLiteral("A");
     form->show();
-    form->ZbSet->fieldByName(row.party->idField).setValue(party.id);
+    // Its code typed: resolved, then the lines generated.
+    form->ZbSet->fieldByName(row.party->codeField)
+        .setValue(b.data->QueryValue(QStringLiteral("select BH from %1 where ID = %2").arg(row.party->table).arg(party.id)));
     return form;
 }
 
@@ -153,12 +155,15 @@ BENCHMARK(BM_AutoAllocate)->Unit(benchmark::kMillisecond);
 void BM_SavePaymentOver100(benchmark::State &state)
 {
     const OpenParty &party = books().smallSupplier;
-    MessageBox::setResponder([](const MessageBox::Request &r) {
+    QString said;
+    MessageBox::setResponder([&said](const MessageBox::Request &r) {
+        said = r.text;
         return (r.buttons & MessageBox::Yes) ? MessageBox::Yes : MessageBox::Ok;
     });
     std::unique_ptr<documents::AllocationDocumentForm> form;
     for (auto _ : state) {
         state.PauseTiming();
+        form.reset();
         form = newDocument(QStringLiteral("TfrmCgfk"), party);
         form->ZbSet->fieldByName(QStringLiteral("JE")).setValue(1.0);
         form->MxSet->first();
@@ -170,8 +175,10 @@ void BM_SavePaymentOver100(benchmark::State &state)
         }
         state.ResumeTiming();
         form->action(QStringLiteral("aSave"))->trigger();
-        if (form->CanSave)
-            state.SkipWithError("the save was refused");
+        if (form->CanSave) {
+            state.SkipWithError(QString(QStringLiteral("the save was refused: ") + said).toStdString().c_str());
+            break;
+        }
     }
     MessageBox::setResponder({});
     state.SetLabel(QStringLiteral("%1 receipts").arg(party.documents).toStdString());
