@@ -73,6 +73,13 @@ QLabel *addFigure(QWidget *parent, const QString &caption, QLayout *layout)
     return figure;
 }
 
+// The figure's text; a screen reader finds it by its caption (the name) and reads it here.
+void showFigure(QLabel *figure, double value)
+{
+    figure->setText(money(value));
+    figure->setAccessibleDescription(figure->text());
+}
+
 // One settled document as FillPayLines lists it.
 struct PayLine {
     qint64 id = 0;
@@ -494,10 +501,10 @@ void AllocationDocumentForm::refreshFigures()
     m_figures = x;
     const double strip[] = {x.total, x.paid, x.open, x.allocated};
     for (size_t i = 0; i < 4; ++i)
-        m_strip[i]->setText(money(strip[i]));
+        showFigure(m_strip[i], strip[i]);
     const double hint[] = {x.balance, x.available, x.after};
     for (size_t i = 0; i < 3; ++i)
-        m_hint[i]->setText(money(hint[i]));
+        showFigure(m_hint[i], hint[i]);
     if (isEditing(ZbSet)) {
         const double unallocated = round2(received - x.allocated);
         if (data::VarToFloatDef(ZbSet->value(QStringLiteral("JEB"))) != unallocated)
