@@ -2,13 +2,14 @@
 // database (`jxc-admin demo`): the lines generated for a customer with 2,000
 // open credit invoices and a supplier with 1,000 open credit receipts, the
 // automatic allocation over the 2,000 lines, and saving a payment allocated
-// over 100 receipts. In-process server, offscreen windows.
+// over 100 receipts; an invoice's receipt history. In-process server, offscreen windows.
 
 #include "app/CurrentUser.h"
 #include "bench/jet/BenchDatabase.h"
 #include "data/DataModule.h"
 #include "data/NumberHelpers.h"
 #include "documents/AllocationDocumentForm.h"
+#include "documents/ViewDocument.h"
 #include "schema/Datasets.h"
 #include "server/net/LocalService.h"
 #include "widgets/MessageBox.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 using namespace jxc;
@@ -184,6 +186,26 @@ void BM_SavePaymentOver100(benchmark::State &state)
     state.SetLabel(QStringLiteral("%1 receipts").arg(party.documents).toStdString());
 }
 BENCHMARK(BM_SavePaymentOver100)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 收款过程 of the invoice collected by the most receipt lines: the lines read, the view shown and closed.
+void BM_ReceiptHistory(benchmark::State &state)
+{
+    Books &b = books();
+    const qint64 invoice = b.number(QStringLiteral("select top 1 DDID from XSSK where DDID > 0 group by DDID order by count(*) desc"));
+    data::DataSet &invoices = b.data->dataSet(QStringLiteral("Xskdzb"));
+    invoices.close();
+    invoices.setCommandText(schema::datasetByName(QStringLiteral("Xskdzb"))->byIdQuery + QString::number(invoice));
+    invoices.open();
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] {
+            if (QWidget *view = QApplication::activeModalWidget())
+                view->close();
+        });
+        documents::ViewInvoiceReceipts(*b.data, nullptr, invoice);
+    }
+    state.SetLabel(QStringLiteral("%1 receipt lines").arg(b.data->dataSet(QStringLiteral("XsSkgc")).recordCount()).toStdString());
+}
+BENCHMARK(BM_ReceiptHistory)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
