@@ -1,8 +1,12 @@
 #pragma once
 // Short builders for the header controls of the document rows (TradeForms,
-// StockForms, CashForms): a row reads like its list of labelled fields.
+// StockForms, CashForms, AllocationForms): a row reads like its list of
+// labelled fields.
 
 #include "documents/DjSettings.h"
+#include "documents/TradeSettings.h"
+
+#include <vector>
 
 namespace jxc::documents::rows {
 
@@ -38,6 +42,19 @@ inline HC list(const char *field, const char *label, const QStringList &items)
 inline HC check(const char *field, const char *label)
 {
     return {.field = u(field), .kind = HC::Check, .label = u(label)};
+}
+
+// The party's code with its "…" button, and its name beside it.
+inline std::vector<HC> partyControls(const Party &p, const char *codeLabel, const char *nameLabel)
+{
+    return {{.field = p.codeField, .kind = HC::Edit, .label = u(codeLabel), .button = p.button, .buttonHint = p.buttonHint},
+            {.field = p.nameField, .kind = HC::Edit, .label = u(nameLabel), .readOnly = true}};
+}
+
+inline std::vector<HC> concat(std::vector<HC> a, const std::vector<HC> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 } // namespace jxc::documents::rows

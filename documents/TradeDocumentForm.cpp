@@ -11,6 +11,7 @@
 #include "documents/HeaderRules.h"
 #include "documents/Numbering.h"
 #include "documents/PartyLookup.h"
+#include "documents/PaymentFields.h"
 #include "documents/StatusPanel.h"
 #include "documents/StockWarnings.h"
 #include "widgets/DBEdit.h"
@@ -153,13 +154,8 @@ void TradeDocumentForm::ZbOnNewRecord(data::DataSet &d)
         d.fieldByName(m_trade.typeShown).setValue(m_trade.typeItems.first());
     if (!m_trade.invoiceTypeShown.isEmpty() && !m_trade.invoiceTypeItems.isEmpty())
         d.fieldByName(m_trade.invoiceTypeShown).setValue(m_trade.invoiceTypeItems.first());
-    if (m_trade.paymentMethodFromList) {
-        data::DataSet &methods = data().dataSet(QStringLiteral("Sfkfs"));
-        if (!methods.isActive())
-            methods.open();
-        if (!methods.isEmpty())
-            d.fieldByName(QStringLiteral("SFKFSID")).setValue(methods.value(QStringLiteral("ID")));
-    }
+    if (m_trade.paymentMethodFromList)
+        defaultPaymentMethod(data(), d);
 }
 
 void TradeDocumentForm::sZbDataChange(data::DataSource &source, data::Field *field)

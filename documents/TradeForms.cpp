@@ -1,32 +1,17 @@
 // The goods documents of sales and purchases, one row each: orders, the sales
 // invoice and the purchase receipt, the two returns.
 
+#include "documents/FormRows.h"
+#include "documents/HeaderControls.h"
 #include "documents/PartyLookup.h"
 #include "documents/TradeDocumentForm.h"
 #include "documents/ViewDocument.h"
-
-#include "app/FormRegistry.h"
-#include "documents/DjHelpers.h"
-#include "documents/HeaderControls.h"
 
 namespace jxc::documents {
 
 namespace {
 
 using namespace rows;
-
-// The party's code with its "…" button, and its name beside it.
-std::vector<HC> partyControls(const Party &p, const char *codeLabel, const char *nameLabel)
-{
-    return {{.field = p.codeField, .kind = HC::Edit, .label = u(codeLabel), .button = p.button, .buttonHint = p.buttonHint},
-            {.field = p.nameField, .kind = HC::Edit, .label = u(nameLabel), .readOnly = true}};
-}
-
-std::vector<HC> concat(std::vector<HC> a, const std::vector<HC> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 const char *const kSalespeople = "select XM from YG where YWYBZ order by BH";
 
@@ -254,11 +239,7 @@ const TradeSettings *tradeForm(const QString &formClass)
 
 JXC_REGISTER_FORMS(tradeDocuments)
 {
-    for (const TradeSettings &row : tradeForms())
-        app::FormRegistry::instance().add(
-            row.dj.formClass,
-            app::FormKind{QString::fromLatin1(TfrmComDj::kBaseForm), [&row] { return TradeDocumentForm::actionTable(row); }},
-            [&row](const app::FormContext &c) { return new TradeDocumentForm(c, row); });
+    registerDocumentForms<TradeDocumentForm>(tradeForms());
 }
 
 } // namespace jxc::documents

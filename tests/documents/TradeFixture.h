@@ -96,16 +96,23 @@ struct TradeFixture : DocumentFixture {
     std::unique_ptr<documents::TradeDocumentForm> openForm(const QString &formClass, const QString &mode,
                                                            qint64 id = 0)
     {
-        const documents::TradeSettings *row = documents::tradeForm(formClass);
-        data::DataSet &headers = data->dataSet(row->dj.zbDataSet);
+        return openDocumentForm<documents::TradeDocumentForm>(formClass, documents::tradeForm(formClass)->dj.zbDataSet,
+                                                              mode, id);
+    }
+
+    // A registered document form on its header dataset (all saved documents, or the one of `id`).
+    template <typename Form>
+    std::unique_ptr<Form> openDocumentForm(const QString &formClass, const QString &zbDataSet, const QString &mode,
+                                           qint64 id = 0)
+    {
+        data::DataSet &headers = data->dataSet(zbDataSet);
         headers.close();
-        const schema::Dataset *d = schema::datasetByName(row->dj.zbDataSet);
+        const schema::Dataset *d = schema::datasetByName(zbDataSet);
         headers.setCommandText(id > 0 ? d->byIdQuery + QString::number(id) : d->query + QStringLiteral("order by Z.DJBH"));
         headers.open();
         app::FormContext context;
         context.data = data.get();
-        std::unique_ptr<documents::TradeDocumentForm> form(
-            qobject_cast<documents::TradeDocumentForm *>(app::FormRegistry::instance().create(formClass, context)));
+        std::unique_ptr<Form> form(qobject_cast<Form *>(app::FormRegistry::instance().create(formClass, context)));
         showInMode(*form, mode);
         return form;
     }
