@@ -2,16 +2,12 @@
 // (masters/FormTools.h); only the lookups and the shell's commands are here.
 
 #include "documents/DocumentTools.h"
+#include "documents/LineLookup.h"
 
-#include "app/FormRegistry.h"
 #include "app/MainFrame.h"
 #include "masters/FormTools.h"
-#include "masters/TfrmComHelp.h"
 
 #include <QAction>
-#include <QLineEdit>
-
-#include <memory>
 
 namespace jxc::documents::tools {
 
@@ -93,19 +89,7 @@ bool ChooseInLookup(const QString &lookupClass, QWidget *owner, data::TData &dat
                     data::DataSet &target, const QString &targetFields, const QString &sourceFields,
                     const QString &typed)
 {
-    app::FormContext context;
-    context.parent = owner;
-    context.data = &data;
-    context.dataFolder = dataFolder;
-    std::unique_ptr<QWidget> form(app::FormRegistry::instance().create(lookupClass, context));
-    auto *lookup = qobject_cast<masters::TfrmComHelp *>(form.get());
-    if (!lookup)
-        return false;
-    lookup->TargetDataSet = &target;
-    lookup->TargetFields = targetFields;
-    lookup->SourceFields = sourceFields;
-    lookup->Edit1->setText(typed);
-    return lookup->exec() == QDialog::Accepted;
+    return chooseInLookup(data, owner, dataFolder, target, LineLookup{lookupClass, targetFields, sourceFields}, typed);
 }
 
 bool HpHelp(QWidget *owner, data::TData &data, const QString &dataFolder, data::DataSet &target,

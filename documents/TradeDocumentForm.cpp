@@ -396,6 +396,8 @@ void TradeDocumentForm::DBGrid1EditButtonClick()
         MxSet->append();
     const QString typed = MxSet->fieldByName(QStringLiteral("aBH")).asString();
     tools::HpHelp(this, data(), m_dataFolder, *MxSet, QStringLiteral("aBH"), QStringLiteral("BH"), typed);
+    // The cell editor that opened the lookup is gone: the keys go back to the lines.
+    DBGrid1->setFocus();
 }
 
 // Leaving the refund type for disabled cash controls goes straight to the lines.

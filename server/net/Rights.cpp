@@ -128,7 +128,7 @@ std::vector<RowCheck> rowChecks()
     }
     // Settings: one's own, or the whole system's by a holder of 系统设置.
     const auto notOwnOption = [](const char *row) {
-        return QStringLiteral("(%1.uID IS NOT jxc_user_id() AND NOT (%1.uID = 0 AND EXISTS (SELECT 1 FROM "
+        return QStringLiteral("(%1.uID IS DISTINCT FROM jxc_user_id() AND NOT (%1.uID = 0 AND EXISTS (SELECT 1 FROM "
                               "main.AppGroupMenu o WHERE o.gName = %2 AND o.mName = 'mnuOption')))")
             .arg(QLatin1String(row), QLatin1String(kOwnGroup));
     };
