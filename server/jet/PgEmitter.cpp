@@ -137,6 +137,19 @@ QString PgEmitter::value(const Expr &e, VType t) const
 
 void PgEmitter::comparable(const Expr &a, const Expr &b, QString &left, QString &right) const
 {
+    // A side is written once: a null string is emitted here, and only when its
+    // conversion does not write it anyway (writing a side twice per level made
+    // chained comparisons take exponential time).
+    const auto plainLeft = [&]() -> const QString & {
+        if (left.isNull())
+            left = expr(a);
+        return left;
+    };
+    const auto plainRight = [&]() -> const QString & {
+        if (right.isNull())
+            right = expr(b);
+        return right;
+    };
     const VType x = a.type, y = b.type;
     if (x == VType::Date && (isNumber(y) || y == VType::YesNo))
         right = QLatin1String("jet_date(") + numeric(b) + QLatin1Char(')');
@@ -147,16 +160,18 @@ void PgEmitter::comparable(const Expr &a, const Expr &b, QString &left, QString 
     else if (y == VType::YesNo && isNumber(x))
         right = numeric(b);
     else if (x == VType::Text && isNumber(y) && a.kind != Expr::String)
-        left = QLatin1String("jet_number(") + left + QLatin1Char(')');
+        left = QLatin1String("jet_number(") + plainLeft() + QLatin1Char(')');
     else if (y == VType::Text && isNumber(x) && b.kind != Expr::String)
-        right = QLatin1String("jet_number(") + right + QLatin1Char(')');
+        right = QLatin1String("jet_number(") + plainRight() + QLatin1Char(')');
     else if (x == VType::Text && y != VType::Date && !collated(a) && !collated(b))
-        left = parenthesised(left) + kCollate;
+        left = parenthesised(plainLeft()) + kCollate;
+    plainLeft();
+    plainRight();
 }
 
 QString PgEmitter::comparison(const Expr &e) const
 {
-    QString left = expr(*e.args[0]), right = expr(*e.args[1]);
+    QString left, right;
     comparable(*e.args[0], *e.args[1], left, right);
     return infix(e, left, e.op, right);
 }
